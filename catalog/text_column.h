@@ -1,0 +1,30 @@
+// Fixed-capacity, zero-terminated text columns.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string_view>
+
+namespace vorlik {
+
+// Copies at most `max_length` characters of `source` into `target` (room for
+// `capacity` characters plus the terminator), stopping before the first NUL,
+// and terminates the text.
+inline void SetText(char* target, std::size_t capacity, std::string_view source,
+                    std::size_t max_length) {
+  std::size_t n = source.size();
+  if (n > max_length) n = max_length;
+  if (n > capacity) n = capacity;
+  const void* nul = std::memchr(source.data(), '\0', n);
+  if (nul != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(nul) - source.data());
+  std::memcpy(target, source.data(), n);
+  target[n] = '\0';
+}
+
+// A text column: an array with room for its capacity and the terminator.
+template <std::size_t N>
+void SetColumn(char (&column)[N], std::string_view source, std::size_t max_length = N - 1) {
+  SetText(column, N - 1, source, max_length);
+}
+
+}  // namespace vorlik

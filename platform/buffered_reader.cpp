@@ -1,0 +1,49 @@
+#include "platform/buffered_reader.h"
+
+#include <cstring>
+
+#include "platform/file_system.h"
+
+namespace vorlik {
+
+void BufferedReader::Attach(int handle) {
+  handle_ = handle;
+  begin_ = end_ = 0;
+  at_end_ = false;
+}
+
+std::int64_t BufferedReader::SeekSet(std::int64_t offset) {
+  begin_ = end_ = 0;
+  at_end_ = false;
+  return Files().SeekSet(handle_, offset);
+}
+
+long BufferedReader::Read(void* destination, std::size_t count) {
+  auto* out = static_cast<unsigned char*>(destination);
+  std::size_t delivered = 0;
+  while (delivered < count) {
+    if (begin_ == end_) {
+      if (at_end_) break;
+      if (buffer_.size() < block_size_) buffer_.resize(block_size_);
+      long n = Files().Read(handle_, buffer_.data(), buffer_.size());
+      if (n < 0) {
+        if (delivered > 0) break;
+        return n;
+      }
+      if (n == 0) {
+        at_end_ = true;
+        break;
+      }
+      begin_ = 0;
+      end_ = static_cast<std::size_t>(n);
+    }
+    std::size_t take = end_ - begin_;
+    if (take > count - delivered) take = count - delivered;
+    std::memcpy(out + delivered, buffer_.data() + begin_, take);
+    begin_ += take;
+    delivered += take;
+  }
+  return static_cast<long>(delivered);
+}
+
+}  // namespace vorlik

@@ -1,0 +1,42 @@
+// Reads of exact byte counts from a record file, served from large reads.
+//
+// A converter asks for one record at a time; handing each of those requests
+// to the system would cost one system call per record. The reader fetches
+// large blocks instead and gives out the same bytes that the small reads
+// would have given: a request delivers as many bytes as the file still has,
+// up to the count asked for, and a system error is returned once the bytes
+// read before it are used up.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vorlik {
+
+class BufferedReader {
+ public:
+  BufferedReader() = default;
+  explicit BufferedReader(std::size_t block_size) : block_size_(block_size) {}
+
+  // Reads from `handle` at the file's current position, forgetting what was buffered.
+  void Attach(int handle);
+  void Detach() { Attach(-1); }
+  // Positions the file (through the seam) and forgets what was buffered;
+  // returns the new position or -errno.
+  std::int64_t SeekSet(std::int64_t offset);
+  // Bytes delivered into `destination` (fewer than `count` only at the end
+  // of the file), or -errno when the system failed before any byte of this
+  // request could be delivered.
+  long Read(void* destination, std::size_t count);
+
+ private:
+  std::size_t block_size_ = 64 * 1024;
+  int handle_ = -1;
+  std::vector<unsigned char> buffer_;
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+  bool at_end_ = false;
+};
+
+}  // namespace vorlik

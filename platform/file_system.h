@@ -1,0 +1,58 @@
+// The one seam through which the converters touch files and the console.
+//
+// Every open, read, write, seek, truncation, close and directory listing goes
+// through the FileSystem that is current, so that tests can make any single
+// call fail and fuzzers can run a whole conversion in memory. Errors are
+// returned as negative errno values; ErrorText turns them into the system's
+// wording.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vorlik {
+
+// Handles of the two console streams.
+inline constexpr int kStdoutHandle = 1;
+inline constexpr int kStderrHandle = 2;
+
+enum class OpenMode {
+  kReadOnly,      // existing file, read-only, binary
+  kAppendCreate,  // read and write, every write at the end, created when missing
+};
+
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // A handle >= 0, or -errno.
+  virtual int Open(const std::string& path, OpenMode mode) = 0;
+  // Bytes delivered (0 at the end of the file), or -errno.
+  virtual long Read(int handle, void* buffer, std::size_t count) = 0;
+  // Bytes stored, or -errno.
+  virtual long Write(int handle, const void* buffer, std::size_t count) = 0;
+  // New position from the start of the file, or -errno.
+  virtual std::int64_t SeekSet(int handle, std::int64_t offset) = 0;
+  // Current size of the open file, or -errno.
+  virtual std::int64_t Size(int handle) = 0;
+  // 0, or -errno.
+  virtual int Truncate(int handle, std::int64_t size) = 0;
+  // 0, or -errno.
+  virtual int Close(int handle) = 0;
+  // Names in the directory, "." and ".." excluded; 0, or -errno.
+  virtual int ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+};
+
+// The file system in force; the real one unless a test or fuzzer set another.
+FileSystem& Files();
+// Installs `fs` (not owned) as the file system in force; nullptr restores the real one.
+void SetFileSystem(FileSystem* fs);
+// The real file system of the platform.
+FileSystem& NativeFileSystem();
+
+// The system's text for a negative errno value, as strerror gives it.
+std::string ErrorText(int negative_errno);
+
+}  // namespace vorlik

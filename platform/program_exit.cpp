@@ -1,0 +1,41 @@
+#include "platform/program_exit.h"
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/console.h"
+#include "platform/file_system.h"
+
+namespace vorlik {
+namespace {
+
+CloseAllFunction g_close_all = nullptr;
+ExitFunction g_exit = nullptr;
+
+}  // namespace
+
+void SetCloseAll(CloseAllFunction close_all) { g_close_all = close_all; }
+
+void SetExitFunction(ExitFunction exit_function) { g_exit = exit_function; }
+
+void EndProgram(int exit_code) {
+  FlushOutput();
+  if (g_exit != nullptr) g_exit(exit_code);
+  std::exit(exit_code);
+}
+
+void Fail(std::string_view message) {
+  PrintError(message);
+  if (g_close_all != nullptr) g_close_all();
+  EndProgram(1);
+}
+
+void FailSystem(std::string_view action, int negative_errno) {
+  std::string message(action);
+  message += ": ";
+  message += ErrorText(negative_errno);
+  message += '\n';
+  Fail(message);
+}
+
+}  // namespace vorlik

@@ -1,0 +1,29 @@
+// How a converter ends.
+//
+// Every failure ends the run through Fail(): the message is reported, the
+// program's CloseAll closes its files, standard output is flushed and the
+// process ends with exit code 1. The way the process ends is replaceable, so
+// that a fuzzer or an in-process test can catch the end instead of dying.
+#pragma once
+
+#include <string_view>
+
+namespace vorlik {
+
+using CloseAllFunction = void (*)();
+using ExitFunction = void (*)(int exit_code);
+
+// The converter's CloseAll, called on every failure.
+void SetCloseAll(CloseAllFunction close_all);
+// What ends the process; std::exit unless replaced. It must not return.
+void SetExitFunction(ExitFunction exit_function);
+
+// Flushes standard output and ends the process with `exit_code`.
+[[noreturn]] void EndProgram(int exit_code);
+
+// Reports `message` on standard error, closes every file, ends with exit code 1.
+[[noreturn]] void Fail(std::string_view message);
+// The system-failure form: "<action>: <system's text>\n".
+[[noreturn]] void FailSystem(std::string_view action, int negative_errno);
+
+}  // namespace vorlik

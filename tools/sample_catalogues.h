@@ -1,0 +1,15 @@
+// The bundled sample catalogues: invented programs, publishers and
+// directories, written as the two source programs would have written them.
+#pragma once
+
+#include <string>
+
+namespace vorlik::fixtures {
+
+// Writes SOFTWARE.DBF and ADDITION.DBF into `directory`; false on a write failure.
+bool WriteWarajevoSample(const std::string& directory);
+
+// Writes a whole file; false on failure.
+bool WriteFileBytes(const std::string& path, const std::string& bytes);
+
+}  // namespace vorlik::fixtures

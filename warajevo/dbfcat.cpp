@@ -1,0 +1,28 @@
+#include "warajevo/dbfcat.h"
+
+#include "catalog/catalogue_output.h"
+#include "catalog/paths_ini.h"
+#include "platform/console.h"
+#include "platform/program_exit.h"
+#include "warajevo/dbfcat_state.h"
+#include "warajevo/software_record.h"
+#include "warajevo/software_table.h"
+
+namespace vorlik {
+
+void RunDbfcat() {
+  SetCloseAll(CloseAllDbfcat);
+  Print(
+      "\nDBFCAT - Convert Warajevo database files to VORLIK database files\n"
+      "v1.1, written by the VORLIK tools developers\n"
+      "Part of the VORLIK tools for ZX Spectrum program collections\n"
+      "\n");
+  OpenTables();
+  while (ReadSoftwareRecord()) ConvertSoftwareRecord();
+  CloseAllDbfcat();
+  WritePathsIni();
+  PrintF("Number of records processed: %u\n", Dbfcat().RecordCount);
+  EndProgram(0);
+}
+
+}  // namespace vorlik

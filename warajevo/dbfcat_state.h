@@ -1,0 +1,63 @@
+// Everything that lives for a whole DBFCAT run, in one place, so that a test
+// or a fuzzer can run a conversion in-process and start the next one afresh.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "platform/buffered_reader.h"
+#include "warajevo/addition_index.h"
+
+namespace vorlik {
+
+inline constexpr std::size_t kSoftwareRecordSize = 149;
+inline constexpr std::size_t kKnownFieldCount = 14;
+
+// A field of SOFTWARE.DBF that DBFCAT knows; the header check sets Offset.
+struct KnownField {
+  const char* Name;
+  std::uint8_t Length;
+  std::uint8_t Offset;
+};
+
+// Indexes into the known-field table.
+enum FieldIndex : std::size_t {
+  kSkraceno,
+  kPunoime,
+  kProizvodj,
+  kVrsta,
+  kGodiste,
+  kKompjuter,
+  kMaterjezik,
+  kTraka,
+};
+
+struct DbfcatState {
+  int Source = -1;    // SOFTWARE.DBF
+  int Addition = -1;  // ADDITION.DBF
+  BufferedReader SourceReader;
+
+  KnownField Fields[kKnownFieldCount] = {
+      {"SKRACENO", 10, 0}, {"PUNOIME", 30, 0},  {"PROIZVODJ", 4, 0},  {"VRSTA", 4, 0},
+      {"GODISTE", 4, 0},   {"KOMPJUTER", 4, 0}, {"MATERJEZIK", 4, 0}, {"TRAKA", 10, 0},
+      {"POZICIJA", 3, 0},  {"DODATNI", 10, 0},  {"PROBLEMI", 5, 0},   {"SIMULOPC", 50, 0},
+      {"OPIS", 10, 0},     {"PRIORITET", 1, 0},
+  };
+  unsigned char Record[kSoftwareRecordSize] = {};
+  std::uint32_t RecordCount = 0;
+
+  // ADDITION.DBF, read whole at the first lookup that needs it.
+  bool AdditionLoaded = false;
+  std::vector<unsigned char> AdditionTable;
+  AdditionIndex AdditionLookup;
+  // The record that the last successful lookup found, NUL-terminated.
+  unsigned char CurrentAddition[kAdditionRecordSize + 1] = {};
+};
+
+DbfcatState& Dbfcat();
+// Back to the state at program start: this program's, the catalogue
+// output's and the console's. Open files are forgotten, not closed.
+void ResetDbfcatState();
+
+}  // namespace vorlik

@@ -1,0 +1,3 @@
+#include "warajevo/dbfcat.h"
+
+int main() { vorlik::RunDbfcat(); }

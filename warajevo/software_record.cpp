@@ -1,0 +1,115 @@
+#include "warajevo/software_record.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "catalog/catalogue_output.h"
+#include "catalog/text_column.h"
+#include "platform/ascii.h"
+#include "platform/console.h"
+#include "warajevo/addition_lookup.h"
+#include "warajevo/dbfcat_state.h"
+
+namespace vorlik {
+namespace {
+
+constexpr char kSpinner[] = "|/-\\";
+
+// Positions within an addition record.
+constexpr std::size_t kValueStart = 6;
+constexpr std::size_t kEntryNameStart = 3;
+constexpr std::size_t kBaseNameLength = 8;
+constexpr std::size_t kDirectoryStart = 12;
+constexpr std::size_t kDirectoryLength = 35;
+
+// The raw bytes of a known field in the current record.
+std::string_view Field(const DbfcatState& state, FieldIndex index) {
+  const KnownField& field = state.Fields[index];
+  return {reinterpret_cast<const char*>(state.Record) + field.Offset, field.Length};
+}
+
+std::string_view AdditionBytes(const DbfcatState& state, std::size_t start, std::size_t length) {
+  return {reinterpret_cast<const char*>(state.CurrentAddition) + start, length};
+}
+
+// A code column becomes the code's text when ADDITION.DBF knows the code.
+bool ReplaceCode(const DbfcatState& state, char kind, char* column, std::size_t capacity,
+                 std::size_t max_length) {
+  if (!LookupAddition(kind, column)) return false;
+  SetText(column, capacity, AdditionBytes(state, kValueStart, kAdditionRecordSize - kValueStart),
+          max_length);
+  return true;
+}
+
+const char* ExtensionOf(unsigned char kind) {
+  switch (kind) {
+    case 'T':
+      return ".TAP";
+    case 'S':
+      return ".Z80";
+    default:
+      return ".MDR";
+  }
+}
+
+// The directory of the matched file entry, without its trailing blanks (the
+// first character always stays), goes to the game directories when it has
+// two characters or more.
+void OfferDirectory(const DbfcatState& state) {
+  const char* directory = reinterpret_cast<const char*>(state.CurrentAddition) + kDirectoryStart;
+  std::size_t length = kDirectoryLength;
+  while (length > 1 && directory[length - 1] == ' ') --length;
+  length = strnlen(directory, length);
+  if (length >= 2) AddGameDir(std::string_view(directory, length));
+}
+
+void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
+  // The file entry's key is TRAKA without its first character.
+  const std::size_t traka_length = std::strlen(entry.FileName);
+  const std::string_view key =
+      traka_length == 0 ? std::string_view() : std::string_view(entry.FileName + 1);
+  if (!LookupAddition(0, key)) {
+    entry.FileName[0] = '\0';
+    return;
+  }
+  SetColumn(entry.FileName, AdditionBytes(state, kEntryNameStart, kBaseNameLength));
+  std::strcat(entry.FileName, ExtensionOf(state.CurrentAddition[1]));
+  for (char* c = entry.FileName; *c != '\0'; ++c) *c = AsciiUpper(*c);
+  OfferDirectory(state);
+}
+
+void SetMemory(CatalogueEntry& entry) {
+  const std::string_view memory = entry.Memory;
+  const bool big = memory == "128 " || memory == "+2  " || memory == "+3  ";
+  SetColumn(entry.Memory, big ? "128" : " 48");
+}
+
+}  // namespace
+
+void ConvertSoftwareRecord() {
+  DbfcatState& state = Dbfcat();
+  CatalogueEntry& entry = Catalogue().Entry;
+
+  ++state.RecordCount;
+  PrintF("\rRecord: %05u  %c\r", state.RecordCount, kSpinner[state.RecordCount & 3]);
+  FlushOutput();
+
+  SetColumn(entry.Title, Field(state, kPunoime), 30);
+  SetColumn(entry.Year, Field(state, kGodiste), 4);
+  SetColumn(entry.Publisher, Field(state, kProizvodj), 4);
+  SetColumn(entry.Memory, Field(state, kKompjuter), 4);
+  SetColumn(entry.FileName, Field(state, kTraka), 10);
+  SetColumn(entry.ProgramType, Field(state, kVrsta), 4);
+  SetColumn(entry.Language, Field(state, kMaterjezik), 4);
+
+  ReplaceCode(state, 'P', entry.Publisher, sizeof entry.Publisher - 1, 36);
+  ReplaceCode(state, 'V', entry.ProgramType, sizeof entry.ProgramType - 1, 7);
+  if (!ReplaceCode(state, 'J', entry.Language, sizeof entry.Language - 1, 3)) {
+    SetColumn(entry.Language, "Eng");
+  }
+  SetFileEntry(state, entry);
+  SetMemory(entry);
+  WriteCatalogueLine();
+}
+
+}  // namespace vorlik
