@@ -1,0 +1,11 @@
+// Starting the emulator on POSIX systems.
+#pragma once
+
+namespace vorlik {
+
+// Splits `command` by the Windows command-line rules and starts the program
+// it names, looked up on PATH, with those arguments: directly, never through
+// a shell, and without waiting for it. True when the program was started.
+bool StartProgramPosix(const char* command);
+
+}  // namespace vorlik

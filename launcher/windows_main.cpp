@@ -1,0 +1,20 @@
+// Z80START on Windows: a GUI program that shows nothing of its own. It takes
+// the whole process command line (the tail that WinMain is handed is not
+// used, the cutting is our own) and starts z80.exe maximised.
+#include <windows.h>
+
+#include "launcher/z80_start.h"
+
+namespace {
+
+bool StartProgramWindows(const char* command) {
+  // WinExec reports failure with a value of 31 or less.
+  return WinExec(command, SW_SHOWMAXIMIZED) > 31;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE /*instance*/, HINSTANCE /*previous*/, LPSTR /*tail*/,
+                   int /*show_mode*/) {
+  return vorlik::RunZ80Start(GetCommandLineA(), StartProgramWindows);
+}
