@@ -10,7 +10,8 @@ namespace vorlik {
 namespace {
 
 // The entry of `directory` that `name` means, or `name` when none does.
-std::string MatchInDirectory(const std::string& directory, const std::string& name) {
+[[maybe_unused]] std::string MatchInDirectory(const std::string& directory,
+                                              const std::string& name) {
   std::vector<std::string> entries;
   if (Files().ListDirectory(directory, entries) != 0) return name;
   const std::string* best = nullptr;
