@@ -1,0 +1,135 @@
+// Starts z80start.exe with exact raw command lines and checks what the fake
+// z80.exe beside it received.
+//
+// z80start.exe and z80.exe lie in the directory of this program. The
+// launcher is run with a current directory that holds no z80.exe, so the
+// emulator has to be found beside the launcher. A copy of z80start.exe in a
+// directory of its own shows what happens when there is no emulator at all.
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+std::string g_record;  // where the fake emulator writes what it got
+int g_passed = 0;
+int g_failed = 0;
+
+void Check(bool ok, const std::string& name, const std::string& detail) {
+  if (ok) {
+    ++g_passed;
+    std::printf("ok   %s\n", name.c_str());
+  } else {
+    ++g_failed;
+    std::printf("FAIL %s: %s\n", name.c_str(), detail.c_str());
+  }
+  std::fflush(stdout);
+}
+
+// Runs `exe` with the raw `command_line` in `directory`; gives its exit code,
+// or -1 when it could not be run.
+long RunRaw(const std::string& exe, std::string command_line, const std::string& directory) {
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  if (!CreateProcessA(exe.c_str(), command_line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                      directory.c_str(), &startup, &process)) {
+    return -1;
+  }
+  CloseHandle(process.hThread);
+  DWORD exit_code = 0;
+  const bool ended = WaitForSingleObject(process.hProcess, 30000) == WAIT_OBJECT_0 &&
+                     GetExitCodeProcess(process.hProcess, &exit_code);
+  CloseHandle(process.hProcess);
+  return ended ? static_cast<long>(exit_code) : -1;
+}
+
+// The record of the fake emulator, once it appears within `limit_ms`; empty
+// when it does not.
+std::string WaitForRecord(DWORD limit_ms) {
+  const DWORD start = GetTickCount();
+  while (GetFileAttributesA(g_record.c_str()) == INVALID_FILE_ATTRIBUTES) {
+    if (GetTickCount() - start > limit_ms) return {};
+    Sleep(20);
+  }
+  std::ifstream in(g_record, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::string Shown(const std::string& text) {
+  return "[" + text + "]";
+}
+
+// z80start.exe run with `command_line` must end with exit code 0 and start
+// the emulator maximised with exactly `expected_command`.
+void ExpectStarted(const std::string& name, const std::string& launcher,
+                   const std::string& command_line, const std::string& directory,
+                   const std::string& expected_command) {
+  DeleteFileA(g_record.c_str());
+  const long exit_code = RunRaw(launcher, command_line, directory);
+  const std::string record = WaitForRecord(10000);
+  const std::string expected = "1 3\n" + expected_command;
+  if (exit_code != 0) {
+    Check(false, name, "exit code " + std::to_string(exit_code));
+  } else {
+    Check(record == expected, name, "got " + Shown(record) + ", want " + Shown(expected));
+  }
+}
+
+// z80start.exe run with `command_line` must end with exit code 1 and start
+// nothing.
+void ExpectNothingStarted(const std::string& name, const std::string& launcher,
+                          const std::string& command_line, const std::string& directory) {
+  DeleteFileA(g_record.c_str());
+  const long exit_code = RunRaw(launcher, command_line, directory);
+  const std::string record = WaitForRecord(1000);
+  if (exit_code != 1) {
+    Check(false, name, "exit code " + std::to_string(exit_code) + ", want 1");
+  } else {
+    Check(record.empty(), name, "z80.exe was started with " + Shown(record));
+  }
+}
+
+std::string DirectoryOfThisProgram() {
+  char path[MAX_PATH];
+  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
+  std::string text(path, length);
+  return text.substr(0, text.find_last_of("\\/"));
+}
+
+}  // namespace
+
+int main() {
+  const std::string here = DirectoryOfThisProgram();
+  const std::string launcher = here + "\\z80start.exe";
+  const std::string alone = here + "\\no-emulator";
+  const std::string lonely_launcher = alone + "\\z80start.exe";
+  g_record = here + "\\z80-record.txt";
+  CreateDirectoryA(alone.c_str(), nullptr);
+  if (!CopyFileA(launcher.c_str(), lonely_launcher.c_str(), FALSE) ||
+      !SetEnvironmentVariableA("Z80_RECORD", g_record.c_str())) {
+    std::printf("cannot set up the test directories\n");
+    return 2;
+  }
+
+  ExpectStarted("no arguments", launcher, "z80start", alone, "z80.exe ");
+  ExpectStarted("blanks and tabs before the first argument", launcher,
+                "z80start.exe  \t \tgame.z80", alone, "z80.exe game.z80");
+  ExpectStarted("quotes and blanks in the tail are kept", launcher,
+                "z80start \"my game.z80\"  -x \"\" ", alone, "z80.exe \"my game.z80\"  -x \"\" ");
+  ExpectStarted("quoted program name holding a blank", launcher,
+                "\"C:\\My Games\\z80start.exe\" game.z80", alone, "z80.exe game.z80");
+  ExpectStarted("unclosed quote in the program name", launcher,
+                "\"C:\\My Games\\z80start.exe game.z80", alone, "z80.exe ");
+  const std::string longest(251, 'x');
+  ExpectStarted("tail of 251 characters", launcher, "z80start " + longest, alone,
+                "z80.exe " + longest);
+  ExpectNothingStarted("tail of 252 characters", launcher, "z80start " + longest + "y", alone);
+  ExpectNothingStarted("no z80.exe to start", lonely_launcher, "z80start game.z80", alone);
+
+  std::printf("%d passed, %d failed\n", g_passed, g_failed);
+  return g_failed == 0 ? 0 : 1;
+}
