@@ -14,9 +14,13 @@ CatalogueOutput g_catalogue;
 
 }  // namespace
 
-CatalogueOutput& Catalogue() { return g_catalogue; }
+CatalogueOutput& Catalogue() {
+  return g_catalogue;
+}
 
-void ResetCatalogue() { g_catalogue = CatalogueOutput{}; }
+void ResetCatalogue() {
+  g_catalogue = CatalogueOutput{};
+}
 
 void OpenCatalogueFile(const char* name) {
   int handle = Files().Open(ResolveFixedName(name), OpenMode::kAppendCreate);
@@ -62,6 +66,8 @@ void CloseCatalogueFile() {
   g_catalogue.Destination = -1;
 }
 
-void AddGameDir(std::string_view text) { AddGameDir(g_catalogue.GameDirs, text); }
+void AddGameDir(std::string_view text) {
+  AddGameDir(g_catalogue.GameDirs, text);
+}
 
 }  // namespace vorlik

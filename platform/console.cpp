@@ -28,7 +28,8 @@ std::string FormatV(const char* format, va_list args) {
   int n = std::vsnprintf(small, sizeof small, format, copy);
   va_end(copy);
   if (n < 0) return {};
-  if (static_cast<std::size_t>(n) < sizeof small) return std::string(small, static_cast<std::size_t>(n));
+  if (static_cast<std::size_t>(n) < sizeof small)
+    return std::string(small, static_cast<std::size_t>(n));
   std::string big(static_cast<std::size_t>(n) + 1, '\0');
   std::vsnprintf(big.data(), big.size(), format, args);
   big.resize(static_cast<std::size_t>(n));
@@ -37,7 +38,9 @@ std::string FormatV(const char* format, va_list args) {
 
 }  // namespace
 
-void Print(std::string_view text) { g_pending_output.append(text); }
+void Print(std::string_view text) {
+  g_pending_output.append(text);
+}
 
 void PrintF(const char* format, ...) {
   va_list args;
@@ -64,6 +67,8 @@ void PrintErrorF(const char* format, ...) {
   PrintError(text);
 }
 
-void ResetConsole() { g_pending_output.clear(); }
+void ResetConsole() {
+  g_pending_output.clear();
+}
 
 }  // namespace vorlik

@@ -26,12 +26,18 @@ namespace {
 
 #ifdef _WIN32
 
-std::string ResolveFixedName(const std::string& name) { return name; }
-std::string ResolvePathIgnoringCase(const std::string& path) { return path; }
+std::string ResolveFixedName(const std::string& name) {
+  return name;
+}
+std::string ResolvePathIgnoringCase(const std::string& path) {
+  return path;
+}
 
 #else
 
-std::string ResolveFixedName(const std::string& name) { return MatchInDirectory(".", name); }
+std::string ResolveFixedName(const std::string& name) {
+  return MatchInDirectory(".", name);
+}
 
 std::string ResolvePathIgnoringCase(const std::string& path) {
   std::string unified = path;

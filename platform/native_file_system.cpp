@@ -21,7 +21,9 @@
 namespace vorlik {
 namespace {
 
-int NegErrno() { return errno > 0 ? -errno : -EIO; }
+int NegErrno() {
+  return errno > 0 ? -errno : -EIO;
+}
 
 class NativeFs final : public FileSystem {
  public:
@@ -126,10 +128,16 @@ FileSystem& NativeFileSystem() {
   return fs;
 }
 
-FileSystem& Files() { return g_current != nullptr ? *g_current : NativeFileSystem(); }
+FileSystem& Files() {
+  return g_current != nullptr ? *g_current : NativeFileSystem();
+}
 
-void SetFileSystem(FileSystem* fs) { g_current = fs; }
+void SetFileSystem(FileSystem* fs) {
+  g_current = fs;
+}
 
-std::string ErrorText(int negative_errno) { return std::strerror(-negative_errno); }
+std::string ErrorText(int negative_errno) {
+  return std::strerror(-negative_errno);
+}
 
 }  // namespace vorlik

@@ -14,9 +14,13 @@ ExitFunction g_exit = nullptr;
 
 }  // namespace
 
-void SetCloseAll(CloseAllFunction close_all) { g_close_all = close_all; }
+void SetCloseAll(CloseAllFunction close_all) {
+  g_close_all = close_all;
+}
 
-void SetExitFunction(ExitFunction exit_function) { g_exit = exit_function; }
+void SetExitFunction(ExitFunction exit_function) {
+  g_exit = exit_function;
+}
 
 void EndProgram(int exit_code) {
   FlushOutput();

@@ -17,9 +17,9 @@ void PutLe32(std::string& out, std::size_t at, std::uint32_t value) {
 
 const std::vector<DbaseField>& SoftwareFields() {
   static const std::vector<DbaseField> fields = {
-      {"SKRACENO", 10}, {"PUNOIME", 30},  {"PROIZVODJ", 4},  {"VRSTA", 4},  {"GODISTE", 4},
-      {"KOMPJUTER", 4}, {"MATERJEZIK", 4}, {"TRAKA", 10},    {"POZICIJA", 3}, {"DODATNI", 10},
-      {"PROBLEMI", 5},  {"SIMULOPC", 50}, {"OPIS", 10},      {"PRIORITET", 1},
+      {"SKRACENO", 10}, {"PUNOIME", 30},   {"PROIZVODJ", 4}, {"VRSTA", 4},     {"GODISTE", 4},
+      {"KOMPJUTER", 4}, {"MATERJEZIK", 4}, {"TRAKA", 10},    {"POZICIJA", 3},  {"DODATNI", 10},
+      {"PROBLEMI", 5},  {"SIMULOPC", 50},  {"OPIS", 10},     {"PRIORITET", 1},
   };
   return fields;
 }

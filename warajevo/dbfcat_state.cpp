@@ -10,7 +10,9 @@ DbfcatState g_dbfcat;
 
 }  // namespace
 
-DbfcatState& Dbfcat() { return g_dbfcat; }
+DbfcatState& Dbfcat() {
+  return g_dbfcat;
+}
 
 void ResetDbfcatState() {
   g_dbfcat = DbfcatState{};

@@ -1,3 +1,5 @@
 #include "warajevo/dbfcat.h"
 
-int main() { vorlik::RunDbfcat(); }
+int main() {
+  vorlik::RunDbfcat();
+}

@@ -37,7 +37,9 @@ void ScratchDir::Write(const std::string& name, const std::string& bytes) const 
   WriteFileBytes(*this / name, bytes);
 }
 
-std::string ScratchDir::Read(const std::string& name) const { return ReadFileBytes(*this / name); }
+std::string ScratchDir::Read(const std::string& name) const {
+  return ReadFileBytes(*this / name);
+}
 
 bool ScratchDir::Exists(const std::string& name) const {
   return std::filesystem::exists(*this / name);
