@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# Builds the 32-bit Windows programs with mingw-w64 and tests them under wine.
+#
+#   tools/windows-tests.sh            build into build-win/ and run the tests
+#
+# Where the cross compiler or wine is missing, the tests are reported as
+# skipped (with the reason) and the script ends with exit code 0;
+# tools/install-windows-tools.sh installs both. Environment:
+#   VORLIK_WINDOWS_BUILD  build directory (default: build-win in the source tree)
+#   VORLIK_WERROR         ON (default) or OFF: warnings as errors in the cross build
+# The wine prefix lives in the build directory and is created once, on the
+# first run; later runs reuse it.
+set -euo pipefail
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${VORLIK_WINDOWS_BUILD:-$root/build-win}
+werror=${VORLIK_WERROR:-ON}
+
+skip() {
+  echo "SKIPPED: windows tests ($1)"
+  exit 0
+}
+
+have_cross_compiler() {
+  local name
+  for name in i686-w64-mingw32-g++-posix i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++; do
+    command -v "$name" > /dev/null && return 0
+  done
+  return 1
+}
+
+have_cross_compiler || skip "i686-w64-mingw32-g++ not found; install mingw-w64"
+command -v wine > /dev/null || skip "wine not found; install wine and wine32"
+command -v cmake > /dev/null || skip "cmake not found"
+
+export WINEPREFIX=$build/wine-prefix
+export WINEDEBUG=-all
+export WINEARCH=win32
+# No Mono or Gecko: nothing here needs them, and their installers would ask.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+
+passed=0
+failed=0
+
+# Runs a Windows program under wine, never longer than five minutes.
+run_wine() {
+  timeout 300 wine "$@"
+}
+
+report() {  # report ok|FAIL NAME [DETAIL]
+  if [[ $1 == ok ]]; then
+    passed=$((passed + 1))
+    echo "ok   $2"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $2${3:+: $3}"
+  fi
+}
+
+build_programs() {
+  echo "== cross build in $build"
+  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DVORLIK_WERROR="$werror" > /dev/null
+  cmake --build "$build" --parallel
+  cmake -S "$root/tests/windows" -B "$build/windows-tests" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" > /dev/null
+  cmake --build "$build/windows-tests" --parallel
+}
+
+prepare_prefix() {
+  if [[ ! -f $WINEPREFIX/system.reg ]]; then
+    echo "== creating the wine prefix $WINEPREFIX (once)"
+    timeout 300 wineboot --init > "$build/wineboot.log" 2>&1 || {
+      cat "$build/wineboot.log"
+      echo "FAIL wine prefix could not be created"
+      exit 1
+    }
+  fi
+  # wine alone runs 64-bit programs only; the 32-bit ones need wine32. The
+  # fake emulator, started without Z80_RECORD, ends at once with exit code 2.
+  local status=0
+  env -u Z80_RECORD timeout 300 wine "$build/windows-tests/z80.exe" > /dev/null 2>&1 || status=$?
+  [[ $status -eq 2 ]] || skip "wine cannot run 32-bit programs (exit code $status); install wine32"
+}
+
+# Z80START: the runner starts z80start.exe with raw command lines and checks
+# what the fake z80.exe beside it received.
+run_launcher_tests() {
+  echo "== z80start.exe"
+  local dir=$build/windows-tests
+  cp "$build/launcher/z80start.exe" "$dir/z80start.exe"
+  local out status=0
+  out=$(run_wine "$dir/z80start_wine_test.exe" 2>&1) || status=$?
+  echo "$out" | sed -n '/^\(ok  \|FAIL\) /p'
+  passed=$((passed + $(grep -c '^ok ' <<< "$out" || true)))
+  failed=$((failed + $(grep -c '^FAIL ' <<< "$out" || true)))
+  if [[ $status -ne 0 ]] && ! grep -q '^FAIL ' <<< "$out"; then
+    echo "$out"
+    report FAIL "z80start_wine_test.exe" "ended with exit code $status"
+  fi
+}
+
+# ---------------------------------------------------------------------------
+# Hook for the converters' tests under wine: run dbfcat.exe and prismcat.exe
+# from $build on their end-to-end cases and compare with the expected bytes.
+# Use run_wine to start a program and report ok|FAIL to count a result.
+# ---------------------------------------------------------------------------
+run_converter_tests() {
+  echo "== converters"
+  # DBFCAT on the bundled Warajevo sample, compared with its golden files.
+  local golden=$root/tests/warajevo/golden/sample
+  if [[ -f $build/warajevo/dbfcat.exe && -f $build/tools/make_samples.exe && -d $golden ]]; then
+    local work=$build/wine-runs/dbfcat-sample
+    rm -rf "$work"
+    mkdir -p "$work"
+    (cd "$work" && run_wine "$build/tools/make_samples.exe" . > /dev/null)
+    local status=0
+    (cd "$work/warajevo" && run_wine "$build/warajevo/dbfcat.exe" > ../stdout 2> ../stderr) ||
+      status=$?
+    local name problems=""
+    [[ $status -eq 0 ]] || problems+=" exit code $status;"
+    for name in WARABASE.DAT PATHS.INI; do
+      cmp -s "$golden/$name" "$work/warajevo/$name" || problems+=" $name differs;"
+    done
+    if [[ -z $problems ]]; then
+      report ok "dbfcat.exe on the Warajevo sample"
+    else
+      report FAIL "dbfcat.exe on the Warajevo sample" "${problems% ;}"
+    fi
+  fi
+}
+
+start=$SECONDS
+build_programs
+prepare_prefix
+run_launcher_tests
+run_converter_tests
+# Let this prefix's wineserver finish before the run is reported.
+wineserver -w || true
+echo "windows tests took $((SECONDS - start)) s"
+echo "windows: $passed passed, $failed failed"
+[[ $failed -eq 0 && $passed -gt 0 ]]
