@@ -1,0 +1,69 @@
+#include "catalog/game_dir_list.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+#include "catalog/paths_ini.h"
+#include "platform/program_exit.h"
+
+namespace vorlik {
+namespace {
+
+struct ProgramEnded : std::runtime_error {
+  explicit ProgramEnded(int code) : std::runtime_error("ended"), Code(code) {}
+  int Code;
+};
+
+[[noreturn]] void ThrowOnExit(int code) { throw ProgramEnded(code); }
+
+class GameDirListTest : public ::testing::Test {
+ protected:
+  void SetUp() override { SetExitFunction(ThrowOnExit); }
+  void TearDown() override { SetExitFunction(nullptr); }
+  GameDirList list;
+};
+
+TEST_F(GameDirListTest, KeepsDistinctUpperCasedTextsInOrder) {
+  AddGameDir(list, "games\\arcade");
+  AddGameDir(list, "GAMES\\Arcade");   // differs in case only
+  AddGameDir(list, "GAMES\\ARCADE\\");  // a trailing separator makes a new entry
+  AddGameDir(list, "GAMES\\ARCADE ");
+  AddGameDir(list, "");
+  AddGameDir(list, "");
+  AddGameDir(list, "\xE4ndern");  // bytes above 0x7F stay as they are
+  ASSERT_EQ(list.Count, 5u);
+  EXPECT_STREQ(list.Entries[0], "GAMES\\ARCADE");
+  EXPECT_STREQ(list.Entries[1], "GAMES\\ARCADE\\");
+  EXPECT_STREQ(list.Entries[2], "GAMES\\ARCADE ");
+  EXPECT_STREQ(list.Entries[3], "");
+  EXPECT_STREQ(list.Entries[4], "\xE4NDERN");
+}
+
+TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
+  for (std::size_t i = 0; i < kMaxGameDirs; ++i) AddGameDir(list, "D" + std::to_string(i));
+  AddGameDir(list, "d17");
+  EXPECT_EQ(list.Count, kMaxGameDirs);
+  try {
+    AddGameDir(list, "D254");
+    FAIL() << "a 255th directory was accepted";
+  } catch (const ProgramEnded& ended) {
+    EXPECT_EQ(ended.Code, 1);
+  }
+  EXPECT_EQ(list.Count, kMaxGameDirs);
+}
+
+TEST_F(GameDirListTest, PathsIniLinesStartOnALineOfTheirOwn) {
+  EXPECT_EQ(PathsIniText(list, 'x'), "");
+  AddGameDir(list, "a");
+  AddGameDir(list, "");
+  const std::string lines = "GameDir                = A\r\nGameDir                = \r\n";
+  EXPECT_EQ(PathsIniText(list, -1), lines);
+  EXPECT_EQ(PathsIniText(list, '\n'), lines);
+  EXPECT_EQ(PathsIniText(list, '\r'), "\r\n" + lines);
+  EXPECT_EQ(PathsIniText(list, 'x'), "\r\n" + lines);
+}
+
+}  // namespace
+}  // namespace vorlik
