@@ -1,6 +1,6 @@
 // Writes the bundled sample catalogues into a directory:
-//   make_samples DIR   ->   DIR/warajevo/{SOFTWARE,ADDITION}.DBF (and the
-//   ZX-Rainbow sample in DIR/rainbow/ where it is built in).
+//   make_samples DIR   ->   DIR/warajevo/{SOFTWARE,ADDITION}.DBF and
+//   DIR/rainbow/{RAINBOW.CFG,RBDATA/...}, the ZX-Rainbow sample.
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -17,6 +17,11 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "warajevo", error);
   if (error || !vorlik::fixtures::WriteWarajevoSample((root / "warajevo").string())) {
     std::fprintf(stderr, "make_samples: cannot write the Warajevo sample into %s\n", argv[1]);
+    return 1;
+  }
+  std::filesystem::create_directories(root / "rainbow", error);
+  if (error || !vorlik::fixtures::WriteRainbowSample((root / "rainbow").string())) {
+    std::fprintf(stderr, "make_samples: cannot write the ZX-Rainbow sample into %s\n", argv[1]);
     return 1;
   }
   return 0;

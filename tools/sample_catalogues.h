@@ -9,6 +9,10 @@ namespace vorlik::fixtures {
 // Writes SOFTWARE.DBF and ADDITION.DBF into `directory`; false on a write failure.
 bool WriteWarajevoSample(const std::string& directory);
 
+// Writes RAINBOW.CFG and, in its subdirectory RBDATA, the ZX-Rainbow main
+// file and five lookup tables into `directory`; false on a write failure.
+bool WriteRainbowSample(const std::string& directory);
+
 // Writes a whole file; false on failure.
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 

@@ -1,0 +1,5 @@
+#include "rainbow/prismcat.h"
+
+int main() {
+  vorlik::RunPrismcat();
+}
