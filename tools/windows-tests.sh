@@ -108,26 +108,42 @@ run_launcher_tests() {
 # ---------------------------------------------------------------------------
 run_converter_tests() {
   echo "== converters"
-  # DBFCAT on the bundled Warajevo sample, compared with its golden files.
-  local golden=$root/tests/warajevo/golden/sample
-  if [[ -f $build/warajevo/dbfcat.exe && -f $build/tools/make_samples.exe && -d $golden ]]; then
-    local work=$build/wine-runs/dbfcat-sample
-    rm -rf "$work"
-    mkdir -p "$work"
-    (cd "$work" && run_wine "$build/tools/make_samples.exe" . > /dev/null)
-    local status=0
-    (cd "$work/warajevo" && run_wine "$build/warajevo/dbfcat.exe" > ../stdout 2> ../stderr) ||
-      status=$?
-    local name problems=""
-    [[ $status -eq 0 ]] || problems+=" exit code $status;"
-    for name in WARABASE.DAT PATHS.INI; do
-      cmp -s "$golden/$name" "$work/warajevo/$name" || problems+=" $name differs;"
-    done
-    if [[ -z $problems ]]; then
-      report ok "dbfcat.exe on the Warajevo sample"
-    else
-      report FAIL "dbfcat.exe on the Warajevo sample" "${problems% ;}"
+  sample_case "dbfcat.exe on the Warajevo sample" "$build/warajevo/dbfcat.exe" warajevo \
+    "$root/tests/warajevo/golden/sample" WARABASE.DAT PATHS.INI
+  sample_case "prismcat.exe on the ZX-Rainbow sample" "$build/rainbow/prismcat.exe" rainbow \
+    "$root/tests/rainbow/golden/sample" RAINBASE.DAT PATHS.INI
+}
+
+# sample_case LABEL EXE SAMPLE GOLDEN FILE...: writes the bundled samples with
+# make_samples.exe, runs EXE in the SAMPLE directory of them and compares each
+# FILE it leaves there with the one in GOLDEN. The run must end with exit code
+# 0 and write nothing to standard error.
+sample_case() {
+  local label=$1 exe=$2 sample=$3 golden=$4
+  shift 4
+  local maker=$build/tools/make_samples.exe
+  local missing
+  for missing in "$exe" "$maker" "$golden"; do
+    if [[ ! -e $missing ]]; then
+      echo "not run: $label (no $missing)"
+      return 0
     fi
+  done
+  local work=$build/wine-runs/$sample
+  rm -rf "$work"
+  mkdir -p "$work"
+  (cd "$work" && run_wine "$maker" . > /dev/null)
+  local status=0 problems="" name
+  (cd "$work/$sample" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
+  [[ $status -eq 0 ]] || problems+=" exit code $status;"
+  [[ ! -s $work/stderr ]] || problems+=" standard error: $(head -c 200 "$work/stderr");"
+  for name in "$@"; do
+    cmp -s "$golden/$name" "$work/$sample/$name" || problems+=" $name differs;"
+  done
+  if [[ -z $problems ]]; then
+    report ok "$label"
+  else
+    report FAIL "$label" "${problems# }"
   fi
 }
 
