@@ -52,6 +52,11 @@ void SetFileSystem(FileSystem* fs);
 // The real file system of the platform.
 FileSystem& NativeFileSystem();
 
+// Puts standard output and standard error into binary mode where the
+// platform translates line ends (Windows), so that every platform prints the
+// same bytes. Called once at program start.
+void UseBinaryConsole();
+
 // The system's text for a negative errno value, as strerror gives it.
 std::string ErrorText(int negative_errno);
 

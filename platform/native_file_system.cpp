@@ -136,6 +136,13 @@ void SetFileSystem(FileSystem* fs) {
   g_current = fs;
 }
 
+void UseBinaryConsole() {
+#ifdef _WIN32
+  ::_setmode(kStdoutHandle, O_BINARY);
+  ::_setmode(kStderrHandle, O_BINARY);
+#endif
+}
+
 std::string ErrorText(int negative_errno) {
   return std::strerror(-negative_errno);
 }

@@ -1,3 +1,4 @@
+#include "platform/file_system.h"
 #include "warajevo/dbfcat.h"
 
 int main() {
