@@ -2,5 +2,6 @@
 #include "warajevo/dbfcat.h"
 
 int main() {
+  vorlik::UseBinaryConsole();
   vorlik::RunDbfcat();
 }
