@@ -1,0 +1,102 @@
+#include "platform/buffered_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace vorlik {
+namespace {
+
+// One file of fixed bytes that hands out at most `chunk` bytes per read and
+// fails every read once `fail_at` bytes have been given out.
+class ChunkyFile final : public FileSystem {
+ public:
+  std::string bytes;
+  std::size_t position = 0;
+  std::size_t chunk = 7;
+  std::size_t fail_at = std::string::npos;
+  int reads = 0;
+
+  int Open(const std::string&, OpenMode) override { return 3; }
+  long Read(int, void* buffer, std::size_t count) override {
+    ++reads;
+    if (position >= fail_at) return -EIO;
+    std::size_t n = std::min({count, chunk, bytes.size() - position, fail_at - position});
+    std::memcpy(buffer, bytes.data() + position, n);
+    position += n;
+    return static_cast<long>(n);
+  }
+  long Write(int, const void*, std::size_t count) override { return static_cast<long>(count); }
+  std::int64_t SeekSet(int, std::int64_t offset) override {
+    position = static_cast<std::size_t>(offset);
+    return offset;
+  }
+  std::int64_t Size(int) override { return static_cast<std::int64_t>(bytes.size()); }
+  int Truncate(int, std::int64_t) override { return 0; }
+  int Close(int) override { return 0; }
+  int ListDirectory(const std::string&, std::vector<std::string>&) override { return -ENOTDIR; }
+};
+
+class BufferedReaderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (int i = 0; i < 1000; ++i) file.bytes += static_cast<char>('A' + i % 26);
+    SetFileSystem(&file);
+    reader.Attach(3);
+  }
+  void TearDown() override { SetFileSystem(nullptr); }
+
+  std::string Take(std::size_t count) {
+    std::string out(count, '\0');
+    long n = reader.Read(out.data(), count);
+    out.resize(n < 0 ? 0 : static_cast<std::size_t>(n));
+    return out;
+  }
+
+  ChunkyFile file;
+  BufferedReader reader{64};
+};
+
+TEST_F(BufferedReaderTest, GivesTheSameBytesAsExactReads) {
+  std::string joined;
+  for (std::size_t count : {1u, 149u, 1u, 149u, 32u, 500u, 500u}) {
+    std::string part = Take(count);
+    EXPECT_EQ(part, file.bytes.substr(joined.size(), count));
+    joined += part;
+  }
+  EXPECT_EQ(joined, file.bytes);
+  EXPECT_EQ(Take(10), "");  // at the end: nothing, and no error
+}
+
+TEST_F(BufferedReaderTest, SeekForgetsWhatWasBuffered) {
+  Take(10);
+  EXPECT_EQ(reader.SeekSet(500), 500);
+  EXPECT_EQ(Take(3), file.bytes.substr(500, 3));
+}
+
+TEST_F(BufferedReaderTest, ErrorComesOnceTheBytesBeforeItAreUsedUp) {
+  file.fail_at = 100;
+  EXPECT_EQ(Take(60), file.bytes.substr(0, 60));
+  EXPECT_EQ(Take(60), file.bytes.substr(60, 40));  // what there was before the failure
+  EXPECT_EQ(reader.Read(nullptr, 0), 0);
+  char byte;
+  EXPECT_EQ(reader.Read(&byte, 1), -EIO);
+}
+
+TEST_F(BufferedReaderTest, LargeReadsServeManySmallOnes) {
+  file.chunk = 1 << 20;
+  BufferedReader big(64 * 1024);
+  big.Attach(3);
+  char record[150];
+  while (big.Read(record, sizeof record) == static_cast<long>(sizeof record)) {
+  }
+  EXPECT_LE(file.reads, 2);
+}
+
+}  // namespace
+}  // namespace vorlik
