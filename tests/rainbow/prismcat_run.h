@@ -1,0 +1,61 @@
+// Shared pieces of the PRISMCAT tests: a small ZX-Rainbow catalogue in a
+// scratch directory, the texts PRISMCAT prints and the lines it writes.
+#pragma once
+
+#include <string>
+
+#include "tests/support/program_run.h"
+
+namespace vorlik::rainbow_test {
+
+// Record sizes of the tables of the standard catalogue.
+inline constexpr std::size_t kProgsSize = 40;
+inline constexpr std::size_t kProducersSize = 42;
+inline constexpr std::size_t kProgtypesSize = 10;
+inline constexpr std::size_t kDirectoriesSize = 72;
+inline constexpr std::size_t kLanguagesSize = 8;
+
+extern const char kBanner[];
+// The listing of the standard catalogue's tables, with its empty line.
+extern const char kStandardListing[];
+
+// The files of a catalogue; each table's bytes as written.
+struct RainbowFiles {
+  std::string Main;
+  std::string Progs;
+  std::string Producers;
+  std::string Progtypes;
+  std::string Directories;
+  std::string Languages;
+};
+
+// The configuration of the standard catalogue: the six tables MAIN.DAT,
+// PROGS.DAT, PRODS.DAT, TYPES.DAT, DIRS.DAT, LANGS.DAT in the directory
+// itself, with the record sizes above.
+std::string StandardConfig();
+
+// Writes RAINBOW.CFG (the standard configuration) and the six files.
+void WriteCatalogue(const testing::ScratchDir& dir, const RainbowFiles& files);
+
+// The progress lines of the records 1 to `count`, and the final line.
+std::string Progress(unsigned count);
+std::string Final(unsigned count);
+
+// A catalogue line from the columns that PRISMCAT sets, the constant ones
+// at their start values.
+struct LineColumns {
+  std::string Title;
+  std::string Year = "    ";
+  std::string Publisher;
+  std::string Memory = " 48";
+  std::string FileName;
+  std::string ProgramType;
+  std::string Column11 = "      0";
+  std::string Column13 = " ";
+  std::string Language = "Eng";
+};
+std::string Line(const LineColumns& columns);
+
+testing::RunResult RunPrismcat(const testing::ScratchDir& dir);
+
+}  // namespace vorlik::rainbow_test
