@@ -116,8 +116,9 @@ run_converter_tests() {
 
 # sample_case LABEL EXE SAMPLE GOLDEN FILE...: writes the bundled samples with
 # make_samples.exe, runs EXE in the SAMPLE directory of them and compares each
-# FILE it leaves there with the one in GOLDEN. The run must end with exit code
-# 0 and write nothing to standard error.
+# FILE it leaves there with the one in GOLDEN, and its standard output with
+# GOLDEN/stdout where that exists. The run must end with exit code 0 and
+# write nothing to standard error.
 sample_case() {
   local label=$1 exe=$2 sample=$3 golden=$4
   shift 4
@@ -140,6 +141,9 @@ sample_case() {
   for name in "$@"; do
     cmp -s "$golden/$name" "$work/$sample/$name" || problems+=" $name differs;"
   done
+  if [[ -f $golden/stdout ]]; then
+    cmp -s "$golden/stdout" "$work/stdout" || problems+=" standard output differs;"
+  fi
   if [[ -z $problems ]]; then
     report ok "$label"
   else

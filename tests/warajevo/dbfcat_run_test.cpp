@@ -84,6 +84,8 @@ TEST(DbfcatRun, SampleCatalogueGivesTheBundledResult) {
   ASSERT_TRUE(fixtures::WriteWarajevoSample(dir.Path()));
   RunResult run = RunDbfcat(dir);
   EXPECT_EQ(run.Stdout, std::string(kBanner) + kFieldList + Progress(7) + Final(7));
+  // The Windows build is checked against the same bytes.
+  EXPECT_EQ(run.Stdout, testing::ReadFileBytes(GOLDEN_DIR "/sample/stdout"));
   EXPECT_EQ(run.Stderr, "");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_EQ(dir.Read("WARABASE.DAT"), testing::ReadFileBytes(GOLDEN_DIR "/sample/WARABASE.DAT"));
