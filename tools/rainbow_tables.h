@@ -16,7 +16,7 @@ struct MainRow {
   std::uint8_t Kind = 0;
   // NameText: up to 12 bytes stored from byte 2; NameLength is its size
   // unless given (a larger count than the stored bytes is allowed).
-  std::string Name;
+  std::string Name = "";
   int NameLength = -1;
   std::uint32_t Column11 = 0;
   std::uint16_t Progs = 0;

@@ -21,12 +21,12 @@ extern const char kStandardListing[];
 
 // The files of a catalogue; each table's bytes as written.
 struct RainbowFiles {
-  std::string Main;
-  std::string Progs;
-  std::string Producers;
-  std::string Progtypes;
-  std::string Directories;
-  std::string Languages;
+  std::string Main = "";
+  std::string Progs = "";
+  std::string Producers = "";
+  std::string Progtypes = "";
+  std::string Directories = "";
+  std::string Languages = "";
 };
 
 // The configuration of the standard catalogue: the six tables MAIN.DAT,
@@ -44,12 +44,12 @@ std::string Final(unsigned count);
 // A catalogue line from the columns that PRISMCAT sets, the constant ones
 // at their start values.
 struct LineColumns {
-  std::string Title;
+  std::string Title = "";
   std::string Year = "    ";
-  std::string Publisher;
+  std::string Publisher = "";
   std::string Memory = " 48";
-  std::string FileName;
-  std::string ProgramType;
+  std::string FileName = "";
+  std::string ProgramType = "";
   std::string Column11 = "      0";
   std::string Column13 = " ";
   std::string Language = "Eng";
