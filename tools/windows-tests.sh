@@ -8,12 +8,15 @@
 # tools/install-windows-tools.sh installs both. Environment:
 #   VORLIK_WINDOWS_BUILD  build directory (default: build-win in the source tree)
 #   VORLIK_WERROR         ON (default) or OFF: warnings as errors in the cross build
+#   BUILD_DIR             the native build with the end-to-end tests (default: build)
 # The wine prefix lives in the build directory and is created once, on the
 # first run; later runs reuse it.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${VORLIK_WINDOWS_BUILD:-$root/build-win}
+# The native build whose end-to-end test programs are run against the Windows builds.
+native=${BUILD_DIR:-$root/build}
 werror=${VORLIK_WERROR:-ON}
 
 skip() {
@@ -112,6 +115,34 @@ run_converter_tests() {
     "$root/tests/warajevo/golden/sample" WARABASE.DAT PATHS.INI
   sample_case "prismcat.exe on the ZX-Rainbow sample" "$build/rainbow/prismcat.exe" rainbow \
     "$root/tests/rainbow/golden/sample" RAINBASE.DAT PATHS.INI
+  end_to_end_case "dbfcat.exe on the end-to-end cases" "$native/tests/warajevo/warajevo_tests" \
+    "DbfcatRun.*:-$not_on_windows"
+  end_to_end_case "prismcat.exe on the end-to-end cases" "$native/tests/rainbow/rainbow_tests" \
+    "PrismcatRun.*:-$not_on_windows"
+}
+
+# Cases that depend on POSIX behaviour: a directory opened as a file (Windows
+# refuses the open itself), RLIMIT_FSIZE and the umask.
+not_on_windows="*UnreadableFiles*:*FullDestination*:*CannotGrow*:*OrdinaryDataFile*:*Posix*"
+
+# end_to_end_case LABEL TESTS FILTER: runs the native end-to-end test program
+# TESTS with the Windows builds of the converters in place of the native ones.
+end_to_end_case() {
+  local label=$1 tests=$2 filter=$3
+  if [[ ! -x $tests ]]; then
+    echo "not run: $label (no $tests; build the native tests first)"
+    return 0
+  fi
+  local out status=0
+  out=$(VORLIK_PROGRAM_WRAPPER=wine \
+    VORLIK_PROGRAM_MAP="dbfcat=$build/warajevo/dbfcat.exe;prismcat=$build/rainbow/prismcat.exe" \
+    timeout 1200 "$tests" --gtest_filter="$filter" 2>&1) || status=$?
+  if [[ $status -eq 0 ]] && grep -q '^\[  PASSED  \]' <<< "$out"; then
+    report ok "$label ($(grep -c '^\[       OK \]' <<< "$out" || true) cases)"
+  else
+    grep -E '^\[  FAILED  \]|Failure|Which is' <<< "$out" | head -40
+    report FAIL "$label" "exit code $status"
+  fi
 }
 
 # sample_case LABEL EXE SAMPLE GOLDEN FILE...: writes the bundled samples with
@@ -154,10 +185,11 @@ sample_case() {
 start=$SECONDS
 build_programs
 prepare_prefix
+# One wineserver for all the runs, instead of one started for each program.
+wineserver -p || true
 run_launcher_tests
 run_converter_tests
-# Let this prefix's wineserver finish before the run is reported.
-wineserver -w || true
+wineserver -k || true
 echo "windows tests took $((SECONDS - start)) s"
 echo "windows: $passed passed, $failed failed"
 [[ $failed -eq 0 && $passed -gt 0 ]]

@@ -69,8 +69,30 @@ void WriteFileBytes(const std::string& path, const std::string& bytes) {
   if (!out) throw std::runtime_error("cannot write " + path);
 }
 
-RunResult RunProgram(const std::string& program, const std::string& directory,
+namespace {
+
+// The program to run in place of `program`, from VORLIK_PROGRAM_MAP.
+std::string MappedProgram(const std::string& program) {
+  const char* map = std::getenv("VORLIK_PROGRAM_MAP");
+  if (map == nullptr) return program;
+  const std::string name = std::filesystem::path(program).filename().string();
+  std::stringstream entries(map);
+  std::string entry;
+  while (std::getline(entries, entry, ';')) {
+    const std::size_t equals = entry.find('=');
+    if (equals != std::string::npos && entry.substr(0, equals) == name) {
+      return entry.substr(equals + 1);
+    }
+  }
+  return program;
+}
+
+}  // namespace
+
+RunResult RunProgram(const std::string& native_program, const std::string& directory,
                      const RunOptions& options) {
+  const std::string program = MappedProgram(native_program);
+  const char* wrapper = program == native_program ? nullptr : std::getenv("VORLIK_PROGRAM_WRAPPER");
   int out_pipe[2];
   int err_pipe[2];
   if (::pipe(out_pipe) != 0 || ::pipe(err_pipe) != 0) throw std::runtime_error("pipe failed");
@@ -94,10 +116,11 @@ RunResult RunProgram(const std::string& program, const std::string& directory,
       ::setrlimit(RLIMIT_FSIZE, &limit);
     }
     std::vector<char*> argv;
+    if (wrapper != nullptr && *wrapper != '\0') argv.push_back(const_cast<char*>(wrapper));
     argv.push_back(const_cast<char*>(program.c_str()));
     for (const std::string& arg : options.Arguments) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    ::execv(program.c_str(), argv.data());
+    ::execvp(argv[0], argv.data());
     ::_exit(127);
   }
   ::close(out_pipe[1]);

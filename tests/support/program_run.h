@@ -43,6 +43,12 @@ struct RunOptions {
 };
 
 // Runs `program` with `directory` as its current directory and no input.
+//
+// The same cases can be run against other builds of the programs: where the
+// environment variable VORLIK_PROGRAM_MAP names the program's file name
+// ("dbfcat=/path/dbfcat.exe;prismcat=/path/prismcat.exe"), that file is run
+// instead, through the command in VORLIK_PROGRAM_WRAPPER (such as "wine")
+// when that is set.
 RunResult RunProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
 
