@@ -65,8 +65,8 @@ std::string Line(const LineColumns& c) {
   return line;
 }
 
-testing::RunResult RunPrismcat(const testing::ScratchDir& dir) {
-  return testing::RunProgram(PRISMCAT_PATH, dir.Path());
+testing::RunResult RunPrismcat(const testing::ScratchDir& dir, const testing::RunOptions& options) {
+  return testing::RunProgram(PRISMCAT_PATH, dir.Path(), options);
 }
 
 }  // namespace vorlik::rainbow_test

@@ -56,6 +56,7 @@ struct LineColumns {
 };
 std::string Line(const LineColumns& columns);
 
-testing::RunResult RunPrismcat(const testing::ScratchDir& dir);
+testing::RunResult RunPrismcat(const testing::ScratchDir& dir,
+                               const testing::RunOptions& options = {});
 
 }  // namespace vorlik::rainbow_test
