@@ -84,7 +84,7 @@ void Check(const ConfigCase& c) {
   EXPECT_EQ(dir.Files(), expected_files);
 }
 
-TEST(PrismcatConfig, TokensAndStatements) {
+TEST(PrismcatRun, ConfigTokensAndStatements) {
   const std::string long_name(127, 'n');
   const std::vector<ConfigCase> cases = {
       {"plain configuration", Sections(0, 5), Listed(0, 5), ""},
@@ -194,7 +194,7 @@ TEST(PrismcatConfig, TokensAndStatements) {
   for (const ConfigCase& c : cases) Check(c);
 }
 
-TEST(PrismcatConfig, RecordSizes) {
+TEST(PrismcatRun, ConfigRecordSizes) {
   auto progs_size = [](const std::string& value) {
     return Sections(0, 0) + "[Database-Progs]\n<Path> = PROGS.DAT\n<Recordsize> = " + value + "\n" +
            Sections(2, 5);
@@ -221,7 +221,7 @@ TEST(PrismcatConfig, RecordSizes) {
   for (const ConfigCase& c : cases) Check(c);
 }
 
-TEST(PrismcatConfig, ChecksRunTableByTableInOrder) {
+TEST(PrismcatRun, ConfigChecksRunTableByTableInOrder) {
   const std::vector<ConfigCase> cases = {
       {"an empty configuration", "", "", "Read config: Missing filename for table [Database]\n"},
       {"comments only", "# nothing\n  # here\n", "",
@@ -248,7 +248,7 @@ TEST(PrismcatConfig, ChecksRunTableByTableInOrder) {
   for (const ConfigCase& c : cases) Check(c);
 }
 
-TEST(PrismcatConfig, ConfigurationFileNames) {
+TEST(PrismcatRun, ConfigurationFileNames) {
   const std::string other_progs =
       Sections(0, 0) + "[Database-Progs]\n<Path> = OTHER.DAT\n<Recordsize> = 40\n" + Sections(2, 5);
   const std::string other_listing = Listed(0, 0) + ProgsListed("OTHER.DAT") + Listed(2, 5) + "\n";
@@ -276,7 +276,7 @@ TEST(PrismcatConfig, ConfigurationFileNames) {
   }
 }
 
-TEST(PrismcatConfig, WithoutConfigurationNothingIsWritten) {
+TEST(PrismcatRun, WithoutConfigurationNothingIsWritten) {
   ScratchDir dir;
   WriteCatalogue(dir, {});
   ::unlink((dir / "RAINBOW.CFG").c_str());

@@ -30,7 +30,7 @@ std::string PathsLine(const std::string& directory) {
   return "GameDir                = " + directory + "\r\n";
 }
 
-TEST(PrismcatConversion, SampleCatalogueGivesTheBundledResult) {
+TEST(PrismcatRun, SampleCatalogueGivesTheBundledResult) {
   ScratchDir dir;
   ASSERT_TRUE(fixtures::WriteRainbowSample(dir.Path()));
   const auto sample = dir.Files();
@@ -55,7 +55,7 @@ TEST(PrismcatConversion, SampleCatalogueGivesTheBundledResult) {
   EXPECT_EQ(dir.Files(), expected);
 }
 
-TEST(PrismcatConversion, SkippedKindsAreNeitherCountedNorShown) {
+TEST(PrismcatRun, SkippedKindsAreNeitherCountedNorShown) {
   ScratchDir dir;
   RainbowFiles files;
   files.Progs = TableFile({"Zero", "One", "Twenty", "Again"}, kProgsSize);
@@ -81,7 +81,7 @@ TEST(PrismcatConversion, SkippedKindsAreNeitherCountedNorShown) {
   EXPECT_EQ(dir.Read("PATHS.INI"), "");
 }
 
-TEST(PrismcatConversion, RecordFieldsGoToTheirColumns) {
+TEST(PrismcatRun, RecordFieldsGoToTheirColumns) {
   ScratchDir dir;
   RainbowFiles files;
   files.Progs = TableFile({"Lantern Moths", "Quarry of Echoes"}, kProgsSize);
@@ -149,7 +149,7 @@ TEST(PrismcatConversion, RecordFieldsGoToTheirColumns) {
                 Line({.Title = "Lantern Moths", .FileName = "AB", .Language = "Pl"}));
 }
 
-TEST(PrismcatConversion, TableEntriesAreCutToTheirColumn) {
+TEST(PrismcatRun, TableEntriesAreCutToTheirColumn) {
   ScratchDir dir;
   RainbowFiles files;
   files.Progs = TableFile({"First"}, kProgsSize) +
@@ -169,7 +169,7 @@ TEST(PrismcatConversion, TableEntriesAreCutToTheirColumn) {
                                           Line({.Title = "Halfm"}) + Line({}) + Line({}));
 }
 
-TEST(PrismcatConversion, ATextLongerThanItsRecordEndsAtTheRecordEnd) {
+TEST(PrismcatRun, ATextLongerThanItsRecordEndsAtTheRecordEnd) {
   // Titles and directories in 8-byte records whose length bytes claim more.
   // The record buffer still holds the long publisher read before them.
   ScratchDir dir;

@@ -21,7 +21,7 @@ std::string PathsLine(const std::string& directory) {
   return "GameDir                = " + directory + "\r\n";
 }
 
-TEST(PrismcatDirectories, EveryRecordIsOfferedInFileOrder) {
+TEST(PrismcatRun, EveryDirectoryRecordIsOfferedInFileOrder) {
   ScratchDir dir;
   RainbowFiles files;
   const std::string seventy = "C:\\" + std::string(59, 'd') + "\\LONGEST";
@@ -43,7 +43,7 @@ TEST(PrismcatDirectories, EveryRecordIsOfferedInFileOrder) {
                                        PathsLine(" C:\\GAMES\\ARCADE") + PathsLine("A:\\ä"));
 }
 
-TEST(PrismcatDirectories, ExistingFilesAreExtendedOnEveryRun) {
+TEST(PrismcatRun, ExistingFilesAreExtendedOnEveryRun) {
   ScratchDir dir;
   RainbowFiles files;
   files.Progs = TableFile({"Snowbound Signal"}, kProgsSize);
@@ -70,7 +70,7 @@ TEST(PrismcatDirectories, ExistingFilesAreExtendedOnEveryRun) {
   EXPECT_EQ(dir.Files(), expected);
 }
 
-TEST(PrismcatDirectories, AtMost254DistinctDirectories) {
+TEST(PrismcatRun, AtMost254DistinctDirectories) {
   std::vector<std::string> texts;
   std::string paths_ini;
   for (int i = 0; i < 254; ++i) {

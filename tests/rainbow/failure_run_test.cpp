@@ -33,7 +33,7 @@ struct FailureCase {
   std::string PathsIni = "-";
 };
 
-TEST(PrismcatFailures, FilesThatCannotBeOpenedOrRead) {
+TEST(PrismcatRun, UnreadableFilesAndDirectoriesInTheWay) {
   const std::string listing = kStandardListing;
   const std::string one_record = MainFile({{.Name = "A.TAP", .Progs = 1}});
   const std::string a_line = Line({.FileName = "A       .TAP"});
@@ -67,7 +67,7 @@ TEST(PrismcatFailures, FilesThatCannotBeOpenedOrRead) {
   }
 }
 
-TEST(PrismcatFailures, ALineThatCannotBeWrittenWholeIsNotLeftInPart) {
+TEST(PrismcatRun, FullDestinationKeepsOnlyWholeLines) {
   ScratchDir dir;
   WriteCatalogue(dir, {.Main = MainFile({{.Name = "ONE"}, {.Name = "TWO"}, {.Name = "THREE"}})});
   auto expected = dir.Files();
@@ -82,7 +82,7 @@ TEST(PrismcatFailures, ALineThatCannotBeWrittenWholeIsNotLeftInPart) {
   EXPECT_EQ(dir.Files(), expected);
 }
 
-TEST(PrismcatFailures, DosTablePathsAreFoundRegardlessOfCase) {
+TEST(PrismcatRun, PosixDosTablePathsAreFoundRegardlessOfCase) {
   ScratchDir dir;
   WriteCatalogue(dir, {.Main = MainFile({{.Progs = 1}})});
   ::unlink((dir / "PROGS.DAT").c_str());
