@@ -14,7 +14,7 @@ set(CPACK_PACKAGE_VENDOR "VORLIK tools developers")
 set(CPACK_PACKAGE_CONTACT "VORLIK tools developers")
 set(CPACK_PACKAGE_VERSION "${CMAKE_PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "Fill a VORLIK catalogue of ZX Spectrum programs from Warajevo and ZX-Rainbow catalogues")
+    "Fill a VORLIK catalogue from Warajevo and ZX-Rainbow catalogues")
 set(CPACK_PACKAGE_DESCRIPTION
     "The VORLIK tools keep a VORLIK catalogue of ZX Spectrum programs (tape images,
 snapshots, Microdrive cartridges) filled from the catalogues of other Spectrum
