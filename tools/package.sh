@@ -83,15 +83,16 @@ done
 
 # --- native build and the Debian package ------------------------------------
 echo "== native build and Debian package in $build"
+mkdir -p "$build"
 hook=$(hook_options "$build")
 cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TESTS=OFF \
-  -DVORLIK_WERROR=ON ${hook:+"$hook"} > "$build.configure.log" 2>&1 \
-  || { cat "$build.configure.log"; report FAIL "native configure"; finish; }
-cmake --build "$build" --parallel "$jobs" > "$build.build.log" 2>&1 \
-  || { tail -n 40 "$build.build.log"; report FAIL "native build"; finish; }
+  -DVORLIK_WERROR=ON ${hook:+"$hook"} > "$build/package-configure.log" 2>&1 \
+  || { cat "$build/package-configure.log"; report FAIL "native configure"; finish; }
+cmake --build "$build" --parallel "$jobs" > "$build/package-build.log" 2>&1 \
+  || { tail -n 40 "$build/package-build.log"; report FAIL "native build"; finish; }
 rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB) > "$build.cpack.log" 2>&1 \
-  || { cat "$build.cpack.log"; report FAIL "cpack -G DEB"; finish; }
+(cd "$build" && cpack -G DEB) > "$build/package-cpack.log" 2>&1 \
+  || { cat "$build/package-cpack.log"; report FAIL "cpack -G DEB"; finish; }
 deb=$(ls "$build"/*.deb 2> /dev/null | head -n 1)
 [[ -n $deb ]] || { report FAIL "cpack -G DEB" "no .deb made"; finish; }
 report ok "Debian package $(basename "$deb")"
@@ -131,7 +132,11 @@ dpkg -x "$deb" "$root"
 for program in "${programs[@]}"; do
   page=$root/usr/share/man/man1/$program.1.gz
   [[ -f $page ]] || continue
-  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) || warnings+=" (man failed)"
+  if command -v man > /dev/null; then
+    warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 > /dev/null) || warnings+=" (man failed)"
+  else
+    warnings=$(gzip -dc "$page" | groff -ww -man -z 2>&1) || warnings+=" (groff failed)"
+  fi
   if [[ -z $warnings ]]; then report ok "installed $program.1.gz renders"; else report FAIL "installed $program.1.gz" "$warnings"; fi
 done
 
@@ -238,16 +243,17 @@ elif [[ ! -f $top/cmake/mingw-i686.cmake ]]; then
 elif ! command -v zip > /dev/null && ! command -v unzip > /dev/null && ! command -v python3 > /dev/null; then
   echo "SKIPPED: Windows zip (no zip tool to list its content)"
 else
+  mkdir -p "$win_build"
   hook=$(hook_options "$win_build")
   cmake -S "$top" -B "$win_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVORLIK_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" ${hook:+"$hook"} \
-    > "$win_build.configure.log" 2>&1 \
-    || { cat "$win_build.configure.log"; report FAIL "Windows configure"; finish; }
-  cmake --build "$win_build" --parallel "$jobs" > "$win_build.build.log" 2>&1 \
-    || { tail -n 40 "$win_build.build.log"; report FAIL "Windows build"; finish; }
+    > "$win_build/package-configure.log" 2>&1 \
+    || { cat "$win_build/package-configure.log"; report FAIL "Windows configure"; finish; }
+  cmake --build "$win_build" --parallel "$jobs" > "$win_build/package-build.log" 2>&1 \
+    || { tail -n 40 "$win_build/package-build.log"; report FAIL "Windows build"; finish; }
   rm -f "$win_build"/*.zip
-  (cd "$win_build" && cpack -G ZIP) > "$win_build.cpack.log" 2>&1 \
-    || { cat "$win_build.cpack.log"; report FAIL "cpack -G ZIP"; finish; }
+  (cd "$win_build" && cpack -G ZIP) > "$win_build/package-cpack.log" 2>&1 \
+    || { cat "$win_build/package-cpack.log"; report FAIL "cpack -G ZIP"; finish; }
   zip_file=$(ls "$win_build"/*.zip 2> /dev/null | head -n 1)
   if [[ -z $zip_file ]]; then
     report FAIL "cpack -G ZIP" "no zip made"
