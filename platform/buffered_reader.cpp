@@ -26,10 +26,9 @@ long BufferedReader::Read(void* destination, std::size_t count) {
       if (at_end_) break;
       if (buffer_.size() < block_size_) buffer_.resize(block_size_);
       long n = Files().Read(handle_, buffer_.data(), buffer_.size());
-      if (n < 0) {
-        if (delivered > 0) break;
-        return n;
-      }
+      // A request that the system cut short with an error fails as a whole,
+      // as the one exact read it stands for would have failed.
+      if (n < 0) return n;
       if (n == 0) {
         at_end_ = true;
         break;

@@ -4,8 +4,9 @@
 // to the system would cost one system call per record. The reader fetches
 // large blocks instead and gives out the same bytes that the small reads
 // would have given: a request delivers as many bytes as the file still has,
-// up to the count asked for, and a system error is returned once the bytes
-// read before it are used up.
+// up to the count asked for, and a request that meets a system error before
+// it is complete returns that error, even when part of it came from bytes
+// read before.
 #pragma once
 
 #include <cstddef>
@@ -26,8 +27,8 @@ class BufferedReader {
   // returns the new position or -errno.
   std::int64_t SeekSet(std::int64_t offset);
   // Bytes delivered into `destination` (fewer than `count` only at the end
-  // of the file), or -errno when the system failed before any byte of this
-  // request could be delivered.
+  // of the file), or -errno when the system failed before the request was
+  // complete.
   long Read(void* destination, std::size_t count);
 
  private:

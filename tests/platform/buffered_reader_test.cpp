@@ -79,10 +79,13 @@ TEST_F(BufferedReaderTest, SeekForgetsWhatWasBuffered) {
   EXPECT_EQ(Take(3), file.bytes.substr(500, 3));
 }
 
-TEST_F(BufferedReaderTest, ErrorComesOnceTheBytesBeforeItAreUsedUp) {
+TEST_F(BufferedReaderTest, ARequestThatMeetsAnErrorFailsAsAWhole) {
   file.fail_at = 100;
   EXPECT_EQ(Take(60), file.bytes.substr(0, 60));
-  EXPECT_EQ(Take(60), file.bytes.substr(60, 40));  // what there was before the failure
+  // Bytes 60 to 99 are there, but the system fails before the request is
+  // complete: the request fails, it is not taken for the end of the file.
+  char record[60];
+  EXPECT_EQ(reader.Read(record, sizeof record), -EIO);
   EXPECT_EQ(reader.Read(nullptr, 0), 0);
   char byte;
   EXPECT_EQ(reader.Read(&byte, 1), -EIO);
