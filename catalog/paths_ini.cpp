@@ -57,15 +57,17 @@ void WritePathsIni() {
     last_byte = ReadByteAt(handle, size - 1);
     if (last_byte < 0) FailOpen(handle, last_byte);
     if (last_byte == kDosEndOfFile) {
+      // The byte before the mark is read before the mark is cut, so that a
+      // failure to read it leaves the user's file as it was.
+      last_byte = -1;
+      if (size > 1) {
+        last_byte = ReadByteAt(handle, size - 2);
+        if (last_byte < 0) FailOpen(handle, last_byte);
+      }
       int rc = Files().Truncate(handle, size - 1);
       if (rc != 0) FailOpen(handle, rc);
       cut_end_mark = true;
       --size;
-      last_byte = -1;
-      if (size > 0) {
-        last_byte = ReadByteAt(handle, size - 1);
-        if (last_byte < 0) FailOpen(handle, last_byte);
-      }
     }
   }
 
