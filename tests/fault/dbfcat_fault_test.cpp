@@ -1,0 +1,159 @@
+// DBFCAT run in memory with each of its file-system calls failing in turn.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "catalog/catalogue_output.h"
+#include "tests/fault/fault_loop.h"
+#include "tests/fault/in_process_run.h"
+#include "tools/warajevo_tables.h"
+#include "warajevo/dbfcat.h"
+#include "warajevo/dbfcat_state.h"
+
+namespace vorlik::testing {
+namespace {
+
+using fixtures::AdditionTable;
+using fixtures::CodeRecord;
+using fixtures::FileEntryRecord;
+using fixtures::SoftwareTable;
+
+const ConverterUnderTest kDbfcat = {Converter::kDbfcat, ResetDbfcatState, [] { RunDbfcat(); },
+                                    [] { return Dbfcat().RecordCount; }, "WARABASE.DAT"};
+
+// Three programs with codes, file entries and two directories; the user's
+// files hold lines of their own when `with_user_files` is set.
+MemoryFileSystem Catalogue(bool with_user_files) {
+  MemoryFileSystem fs;
+  fs.Files["SOFTWARE.DBF"] = SoftwareTable({
+      {"", "Copper Lanterns", "CL", "ARC", "1986", "128 ", "EN", "ACOPPER   "},
+      {"", "Marsh Radio", "MR", "SIM", "1984", "48  ", "", "BMARSH    "},
+      {"", "Quiet Orbit", "CL", "", "1987", "+3  ", "HR", "CORBIT    "},
+  });
+  const std::string records =
+      CodeRecord('P', "CL", "Copperline Soft") + CodeRecord('P', "MR", "Marshfield") +
+      CodeRecord('V', "ARC", "Arcade") + CodeRecord('J', "EN", "English") +
+      CodeRecord('J', "HR", "Hrvatski") + FileEntryRecord('T', "COPPER", "GAMES\\ARCADE") +
+      FileEntryRecord('S', "MARSH", "GAMES\\SIM") + FileEntryRecord('T', "ORBIT", "games\\arcade");
+  fs.Files["ADDITION.DBF"] = AdditionTable(records, 8);
+  if (with_user_files) {
+    fs.Files["WARABASE.DAT"] = "an old line\r\n";
+    fs.Files["PATHS.INI"] = "[VORLIK]\r\nGameDir = C:\\KEPT\x1A";
+  }
+  return fs;
+}
+
+// What a failed call on each file does to a DBFCAT run.
+const std::vector<FaultRule> kDbfcatRules = {
+    {FsCall::kList, ".", 0, ""},  // names are then used as written
+    {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
+    {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
+    {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
+    {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
+    {FsCall::kOpen, "ADDITION.DBF", 0, "Open addition file"},
+    {FsCall::kSeek, "ADDITION.DBF", 0, "Seek addition file"},
+    {FsCall::kRead, "ADDITION.DBF", 0, "Read addition file"},
+    {FsCall::kClose, "ADDITION.DBF", 0, ""},
+    {FsCall::kOpen, "WARABASE.DAT", 0, "Open destination file"},
+    {FsCall::kWrite, "WARABASE.DAT", 0, "Write to destination file"},
+    {FsCall::kClose, "WARABASE.DAT", 0, ""},
+    // Opening PATHS.INI for appending looks at its last byte and cuts a
+    // DOS end-of-file mark.
+    {FsCall::kOpen, "PATHS.INI", 0, "Open paths file"},
+    {FsCall::kSize, "PATHS.INI", 0, "Open paths file"},
+    {FsCall::kSeek, "PATHS.INI", 0, "Open paths file"},
+    {FsCall::kRead, "PATHS.INI", 0, "Open paths file"},
+    {FsCall::kTruncate, "PATHS.INI", 0, "Open paths file"},
+    {FsCall::kWrite, "PATHS.INI", 0, "Write paths file"},
+    {FsCall::kClose, "PATHS.INI", 0, "Write paths file"},
+};
+
+TEST(DbfcatFaults, EveryFailedCallEndsTheRunCleanly) {
+  for (bool with_user_files : {true, false}) {
+    for (int error : {EIO, EACCES, ENOSPC}) {
+      // Reads cut short make the records straddle the reads, as they do at
+      // the edges of the large blocks in which big tables are read.
+      for (std::size_t max_read : {0u, 100u}) {
+        SCOPED_TRACE(std::string(with_user_files ? "user files, " : "no user files, ") +
+                     ErrorText(-error) + ", reads of at most " + std::to_string(max_read));
+        const int failed = RunFaultLoop(kDbfcat, Catalogue(with_user_files), kDbfcatRules,
+                                        {.Error = error, .MaxReadSize = max_read});
+        EXPECT_GT(failed, 20);
+      }
+    }
+  }
+}
+
+TEST(DbfcatFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
+  MemoryFileSystem clean = Catalogue(true);
+  ASSERT_EQ(RunInProcess(clean, ResetDbfcatState, [] { RunDbfcat(); }), 0);
+  MemoryFileSystem memory = Catalogue(true);
+  FailingFileSystem fs(memory);
+  fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
+  fs.FailAt = 1;
+  fs.FailLaterCallsToo = true;
+  fs.Error = EPIPE;
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 0);
+  EXPECT_GT(fs.Counted(), 3);
+  EXPECT_EQ(memory.Out, "");
+  EXPECT_EQ(memory.Files, clean.Files);
+}
+
+// Destination full at every byte of the run's new lines: only whole lines
+// stay, the message names the system's error and PATHS.INI is not touched.
+TEST(DbfcatFaults, DestinationFullAtAnyByteKeepsWholeLines) {
+  MemoryFileSystem clean = Catalogue(true);
+  ASSERT_EQ(RunInProcess(clean, ResetDbfcatState, [] { RunDbfcat(); }), 0);
+  const std::string old_lines = Catalogue(true).Files["WARABASE.DAT"];
+  const std::string all_lines = clean.Files["WARABASE.DAT"];
+  for (std::size_t limit = old_lines.size(); limit < all_lines.size(); ++limit) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    MemoryFileSystem fs = Catalogue(true);
+    fs.FileSizeLimit = static_cast<std::int64_t>(limit);
+    EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+    EXPECT_EQ(fs.Err, "Write to destination file: File too large\n");
+    const std::uint32_t count = Dbfcat().RecordCount;
+    EXPECT_EQ(CheckDestination(Converter::kDbfcat, old_lines, fs.Files["WARABASE.DAT"], count - 1,
+                               count - 1),
+              "");
+    EXPECT_EQ(fs.Files["PATHS.INI"], Catalogue(true).Files["PATHS.INI"]);
+  }
+}
+
+// Two programs without codes or file entries: ADDITION.DBF is never read.
+MemoryFileSystem TwoPlainPrograms() {
+  MemoryFileSystem fs;
+  fs.Files["SOFTWARE.DBF"] = SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", ""},
+                                            {"", "Velvet Drift", "", "", "1986", "", "", ""}});
+  fs.Files["ADDITION.DBF"] = AdditionTable("", 0);
+  return fs;
+}
+
+TEST(DbfcatFaults, ReadErrorInsideARecordIsNotTakenForTheEndOfTheTable) {
+  MemoryFileSystem memory = TwoPlainPrograms();
+  // The first read ends in the middle of the second record, the next fails.
+  memory.MaxReadSize = 482 + 150 + 75;
+  FailingFileSystem fs(memory);
+  fs.Kind = FsCall::kRead;
+  fs.FailAt = 2;
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(memory.Err, "Read source file: Input/output error\n");
+  EXPECT_EQ(CheckDestination(Converter::kDbfcat, std::nullopt, memory.Files["WARABASE.DAT"], 1, 1),
+            "");
+  EXPECT_EQ(memory.Files.count("PATHS.INI"), 0u);
+}
+
+TEST(DbfcatFaults, PathsIniKeepsItsEndMarkWhenTheByteBeforeItCannotBeRead) {
+  MemoryFileSystem memory = TwoPlainPrograms();
+  memory.Files["PATHS.INI"] = "kept\r\n\x1A";
+  FailingFileSystem fs(memory);
+  fs.Kind = FsCall::kSeek;
+  fs.FailAt = 3;  // SOFTWARE.DBF, the last byte of PATHS.INI, the byte before it
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(memory.Err, "Open paths file: Input/output error\n");
+  EXPECT_EQ(memory.Files["PATHS.INI"], "kept\r\n\x1A");
+}
+
+}  // namespace
+}  // namespace vorlik::testing

@@ -1,0 +1,74 @@
+// A whole file system in memory: files as byte strings under their paths,
+// directories, open handles with their positions, append mode, truncation,
+// directory listings and the console captured in two buffers.
+//
+// It behaves as the real one does where the converters can tell: a
+// directory opens read-only and fails at its first read, a missing parent
+// fails with ENOENT and a file used as a parent with ENOTDIR, writes to a
+// handle opened for appending go to the end of the file. A file-size limit
+// acts as RLIMIT_FSIZE does with SIGXFSZ ignored: a write stores what fits
+// below the limit and a write at the limit fails with EFBIG. Reads can be
+// cut to a few bytes each, as a slow device or a pipe would deliver them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+
+namespace vorlik::testing {
+
+class MemoryFileSystem final : public FileSystem {
+ public:
+  // Paths are kept with "/" separators, relative to the current directory,
+  // without "." components: "PATHS.INI", "RBDATA/MAIN.DAT".
+  std::map<std::string, std::string> Files;
+  // Directories besides the current one; parents of files count as well.
+  std::set<std::string> Directories;
+  // What the program wrote to standard output and standard error.
+  std::string Out;
+  std::string Err;
+  // The largest size a write may make a file grow to; negative = none.
+  std::int64_t FileSizeLimit = -1;
+  // The most bytes one read delivers; 0 = as many as asked for.
+  std::size_t MaxReadSize = 0;
+
+  // Handles that were opened and not closed again.
+  std::size_t OpenHandleCount() const { return handles_.size(); }
+  // The path a handle was opened with ("" for unknown handles).
+  std::string HandlePath(int handle) const;
+
+  int Open(const std::string& path, OpenMode mode) override;
+  long Read(int handle, void* buffer, std::size_t count) override;
+  long Write(int handle, const void* buffer, std::size_t count) override;
+  std::int64_t SeekSet(int handle, std::int64_t offset) override;
+  std::int64_t Size(int handle) override;
+  int Truncate(int handle, std::int64_t size) override;
+  int Close(int handle) override;
+  int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+
+  // `path` in the form the maps use, or "" when it leaves the current
+  // directory or names nothing.
+  static std::string Normalize(const std::string& path);
+
+ private:
+  struct OpenFile {
+    std::string Path;
+    bool Directory = false;
+    bool Writable = false;
+    std::int64_t Position = 0;
+  };
+
+  bool IsDirectory(const std::string& normal) const;
+  // 0 when every parent of `normal` is a directory, else -ENOENT or -ENOTDIR.
+  int CheckParents(const std::string& normal) const;
+  OpenFile* Find(int handle);
+
+  std::map<int, OpenFile> handles_;
+};
+
+}  // namespace vorlik::testing
