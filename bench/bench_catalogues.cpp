@@ -80,7 +80,10 @@ std::string Title(Random& random) {
     title += ' ';
     title += kTitleWords[random.Below(CountOf(kTitleWords))];
   }
-  if (random.Percent(20)) title += " " + std::to_string(2 + random.Below(4));
+  if (random.Percent(20)) {
+    title += ' ';
+    title += std::to_string(2 + random.Below(4));
+  }
   return title;
 }
 

@@ -1,0 +1,171 @@
+// The lookup tables of PRISMCAT are read once and answered from memory; the
+// answers must be those of positioning the file and reading the one entry,
+// failures included. A model does exactly that seek and read on the same
+// file, and both answer the same questions in the same order.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/program_exit.h"
+#include "rainbow/lookup_tables.h"
+#include "rainbow/prismcat_state.h"
+
+namespace vorlik {
+namespace {
+
+constexpr int kTableHandle = 7;
+
+// One table file in memory, with the failures of a damaged or odd file.
+class TableFileSystem final : public FileSystem {
+ public:
+  std::string Bytes;
+  // A read that starts at or beyond this byte fails with EIO; one that
+  // starts before it ends there (a bad spot in the file).
+  std::size_t BadFrom = std::string::npos;
+  bool SeeksFail = false;
+  bool IsDirectory = false;
+  std::string Err;
+
+  int Open(const std::string&, OpenMode) override { return -ENOENT; }
+  long Read(int handle, void* buffer, std::size_t count) override {
+    if (handle != kTableHandle) return -EBADF;
+    if (IsDirectory) return -EISDIR;
+    if (position_ >= BadFrom) return -EIO;
+    std::size_t end = Bytes.size() < BadFrom ? Bytes.size() : BadFrom;
+    if (position_ >= end) return 0;
+    const std::size_t n = count < end - position_ ? count : end - position_;
+    std::memcpy(buffer, Bytes.data() + position_, n);
+    position_ += n;
+    return static_cast<long>(n);
+  }
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    if (handle == kStderrHandle) Err.append(static_cast<const char*>(buffer), count);
+    return static_cast<long>(count);
+  }
+  std::int64_t SeekSet(int handle, std::int64_t offset) override {
+    if (handle != kTableHandle) return -EBADF;
+    if (SeeksFail) return -ESPIPE;
+    position_ = static_cast<std::size_t>(offset);
+    return offset;
+  }
+  std::int64_t Size(int) override { return -EINVAL; }
+  int Truncate(int, std::int64_t) override { return -EINVAL; }
+  int Close(int) override { return 0; }
+  int ListDirectory(const std::string&, std::vector<std::string>&) override { return -ENOENT; }
+
+ private:
+  std::size_t position_ = 0;
+};
+
+struct ExitCalled {};
+[[noreturn]] void ThrowExit(int) {
+  throw ExitCalled{};
+}
+
+// What a lookup gives: the text, or the failure message that ends the run.
+struct Answer {
+  std::string Text;
+  std::string Failure;
+  bool operator==(const Answer&) const = default;
+};
+
+// Positions the file at the entry and reads it, as each lookup once did.
+Answer ModelLookup(TableFileSystem& fs, std::size_t record_size, std::uint16_t entry,
+                   std::size_t max_length) {
+  if (entry == 0) return {};
+  const std::int64_t offset = static_cast<std::int64_t>((entry - 1u) * record_size);
+  const std::int64_t pos = fs.SeekSet(kTableHandle, offset);
+  if (pos < 0)
+    return {"",
+            std::string("Seek additional file T.DAT: ") + ErrorText(static_cast<int>(pos)) + "\n"};
+  std::vector<unsigned char> record(record_size);
+  const long n = fs.Read(kTableHandle, record.data(), record_size);
+  if (n < 0)
+    return {"",
+            std::string("Read additional file T.DAT: ") + ErrorText(static_cast<int>(n)) + "\n"};
+  if (static_cast<std::size_t>(n) != record_size) return {};
+  std::size_t length = record[2];
+  if (length > max_length) length = max_length;
+  if (length > record_size - 3) length = record_size - 3;
+  std::string text(reinterpret_cast<const char*>(record.data() + 3), length);
+  return {text.substr(0, text.find('\0')), ""};
+}
+
+// The answers to `entries` in order, up to and including the first failure.
+std::vector<Answer> Answers(TableFileSystem& fs, std::size_t record_size,
+                            const std::vector<std::uint16_t>& entries, bool model) {
+  std::vector<Answer> answers;
+  ResetPrismcatState();
+  RainbowTable& table = Prismcat().RainbowTables[kProgsTable];
+  std::strcpy(table.Path, "T.DAT");
+  table.RecordSize = static_cast<std::int16_t>(record_size);
+  table.Handle = kTableHandle;
+  SetFileSystem(&fs);
+  SetExitFunction(ThrowExit);
+  for (std::uint16_t entry : entries) {
+    if (model) {
+      answers.push_back(ModelLookup(fs, record_size, entry, 36));
+      if (!answers.back().Failure.empty()) break;
+      continue;
+    }
+    char column[37];
+    fs.Err.clear();
+    try {
+      FetchTableText(kProgsTable, entry, column, 36);
+      answers.push_back({column, ""});
+    } catch (const ExitCalled&) {
+      answers.push_back({"", fs.Err});
+      break;
+    }
+  }
+  SetExitFunction(nullptr);
+  SetFileSystem(nullptr);
+  ResetPrismcatState();
+  return answers;
+}
+
+TEST(HeldLookupTable, AnswersAsASeekAndReadOfEachEntry) {
+  constexpr std::size_t kRecordSize = 12;
+  constexpr std::size_t kRecords = 40;
+  // Texts with every length byte, NULs among them, and a partial last record.
+  std::string bytes;
+  for (std::size_t i = 0; i < kRecords * kRecordSize + 5; ++i)
+    bytes +=
+        static_cast<char>(i % kRecordSize == 2 ? (i * 7) % 20 : (i % 11 == 0 ? 0 : 'a' + i % 26));
+  // Entries in a mixed order: repeated, past the end, none, and the last number.
+  std::vector<std::uint16_t> entries = {3, 0, 1, 40, 41, 42, 65535, 3, 17, 2, 39, 40, 1};
+  for (std::uint16_t e = 1; e <= kRecords + 2; ++e) entries.push_back(e);
+
+  struct Case {
+    const char* What;
+    std::size_t BadFrom;
+    bool SeeksFail;
+    bool IsDirectory;
+  };
+  const Case cases[] = {
+      {"a sound file", std::string::npos, false, false},
+      {"a bad spot inside an entry", 17 * kRecordSize + 5, false, false},
+      {"a bad spot at an entry's start", 30 * kRecordSize, false, false},
+      {"a bad spot from the first byte", 0, false, false},
+      {"a file that cannot be positioned", std::string::npos, true, false},
+      {"a directory", std::string::npos, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TableFileSystem held_fs;
+    held_fs.Bytes = bytes;
+    held_fs.BadFrom = c.BadFrom;
+    held_fs.SeeksFail = c.SeeksFail;
+    held_fs.IsDirectory = c.IsDirectory;
+    TableFileSystem model_fs = held_fs;
+    const std::vector<Answer> expected = Answers(model_fs, kRecordSize, entries, true);
+    EXPECT_EQ(Answers(held_fs, kRecordSize, entries, false), expected);
+  }
+}
+
+}  // namespace
+}  // namespace vorlik
