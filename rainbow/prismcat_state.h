@@ -4,11 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/buffered_reader.h"
 #include "rainbow/rainbow_table.h"
 
 namespace vorlik {
+
+// A lookup table read into memory: its bytes from the start of the file, and
+// whether they reach its end (or every entry that an entry number can name).
+// A read that failed leaves Complete false; lookups beyond the bytes held
+// then go to the file itself.
+struct HeldTable {
+  bool Loaded = false;
+  bool Complete = false;
+  std::vector<unsigned char> Bytes;
+};
 
 struct PrismcatState {
   // Before the configuration is read: no paths, nothing open, the main
@@ -29,6 +40,9 @@ struct PrismcatState {
   BufferedReader DirectoriesReader;
   // The one buffer for every record read from a lookup table.
   unsigned char TableRecord[kMaxTableRecordSize] = {};
+  // The lookup tables as read whole at their first lookup, indexed like
+  // RainbowTables.
+  HeldTable HeldTables[kRainbowTableCount];
   std::uint32_t RecordCount = 0;
 };
 
