@@ -5,14 +5,13 @@
 // bytes from position 2 equal the key; a file entry (kind T, S or M) matches
 // when its bytes from position 3 do. The first match in file order wins. The
 // index gives, for each kind of question and key length, the first record
-// that each key would find, so that every question costs one hash look-up
-// instead of a scan of the table.
+// that each key would find, so that every question costs one probe of a hash
+// table instead of a scan of the table.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vorlik {
@@ -36,17 +35,29 @@ class AdditionIndex {
   std::int64_t Find(char kind, std::string_view key);
 
  private:
-  using KeyMap = std::unordered_map<std::string_view, std::uint32_t>;
-  // One map per kind of question (P, V, J, file entry) and key length.
+  // One slot of an open-addressing table: the hash of a record's key bytes
+  // and the record's number plus one (0 for an empty slot). The slots are
+  // all a question touches besides the record itself, so that an answer
+  // costs few cache misses at any table size.
+  struct Slot {
+    std::uint32_t Hash;
+    std::uint32_t RecordPlusOne;
+  };
+  // The records that answer one kind of question, keyed by their bytes of
+  // one length; built at the first question that needs it.
+  struct KeyTable {
+    bool Built = false;
+    std::vector<Slot> Slots;  // a power of two in size
+  };
+  // One table per kind of question (P, V, J, file entry) and key length.
   static constexpr std::size_t kQuestionKinds = 4;
   static constexpr std::size_t kMaxKeyLength = kAdditionRecordSize;
 
-  KeyMap& MapFor(std::size_t question, std::size_t key_length);
+  KeyTable& TableFor(std::size_t question, std::size_t key_length);
 
   const unsigned char* table_ = nullptr;
   std::size_t record_count_ = 0;
-  std::vector<KeyMap> maps_;
-  std::vector<bool> built_;
+  std::vector<KeyTable> tables_;
 };
 
 }  // namespace vorlik
