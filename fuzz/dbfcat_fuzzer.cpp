@@ -1,0 +1,79 @@
+// DBFCAT on fuzzed Warajevo tables, run in memory in-process.
+//
+// Input: an options byte, then SOFTWARE.DBF, ADDITION.DBF and the user's
+// WARABASE.DAT and PATHS.INI, separated by the file marker (a file that is
+// not given does not exist). Options: bit 0 gives the two tables lower-case
+// names; bit 1 limits the size of every file to the old WARABASE.DAT plus
+// 53 bytes per unit of bits 2 to 7; without bit 1, bits 2 to 7 cut every
+// read to 7 bytes per unit (0: reads are not cut).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "catalog/catalogue_output.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "tests/fault/catalogue_checks.h"
+#include "tests/fault/in_process_run.h"
+#include "tests/support/memory_file_system.h"
+#include "warajevo/dbfcat.h"
+#include "warajevo/dbfcat_state.h"
+
+namespace {
+
+using vorlik::fuzz::Require;
+using vorlik::fuzz::RequireEmpty;
+using vorlik::testing::FileBytes;
+using vorlik::testing::MemoryFileSystem;
+
+FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name) {
+  auto it = fs.Files.find(name);
+  if (it == fs.Files.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const vorlik::fuzz::FuzzInput input = vorlik::fuzz::SplitFuzzInput(data, size);
+  const bool lower_case = (input.Options & 1) != 0;
+  const std::string software = lower_case ? "software.dbf" : "SOFTWARE.DBF";
+  const std::string addition = lower_case ? "addition.dbf" : "ADDITION.DBF";
+  const std::string names[] = {software, addition, "WARABASE.DAT", "PATHS.INI"};
+
+  MemoryFileSystem fs;
+  for (std::size_t i = 0; i < input.Files.size() && i < 4; ++i) fs.Files[names[i]] = input.Files[i];
+  const unsigned amount = input.Options >> 2;
+  if ((input.Options & 2) != 0) {
+    fs.FileSizeLimit = static_cast<std::int64_t>(fs.Files["WARABASE.DAT"].size() + 53 * amount);
+    if (input.Files.size() < 3) fs.Files.erase("WARABASE.DAT");
+  } else {
+    fs.MaxReadSize = 7 * amount;
+  }
+  const MemoryFileSystem before = fs;
+
+  const int code =
+      vorlik::testing::RunInProcess(fs, vorlik::ResetDbfcatState, [] { vorlik::RunDbfcat(); });
+  Require(code == 0 || code == 1, "exit code " + std::to_string(code));
+  const std::uint32_t count = vorlik::Dbfcat().RecordCount;
+  if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
+    std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count, fs.Err.c_str());
+  }
+
+  if (code == 0) {
+    Require(fs.Err.empty() || fs.Err == "WARNING: Unexpected end-of-file!\n",
+            "a complete run reported " + fs.Err);
+  } else {
+    Require(!fs.Err.empty() && fs.Err.back() == '\n', "a failed run without its message");
+  }
+  Require(fs.OpenHandleCount() == 0, "a file is left open");
+  Require(FileIn(fs, software) == FileIn(before, software), "SOFTWARE.DBF changed");
+  Require(FileIn(fs, addition) == FileIn(before, addition), "ADDITION.DBF changed");
+  RequireEmpty(vorlik::testing::CheckDestination(
+      vorlik::testing::Converter::kDbfcat, FileIn(before, "WARABASE.DAT"),
+      FileIn(fs, "WARABASE.DAT"), code == 0 || count == 0 ? count : count - 1, count));
+  RequireEmpty(vorlik::testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(fs, "PATHS.INI"),
+                                              code == 0, vorlik::Catalogue().GameDirs));
+  return 0;
+}

@@ -1,0 +1,98 @@
+// PRISMCAT on a fuzzed ZX-Rainbow catalogue, run in memory in-process.
+//
+// Input: an options byte, then the configuration text, the main file, the
+// five lookup tables (titles, publishers, program types, directories,
+// languages) and the user's RAINBASE.DAT and PATHS.INI, separated by the
+// file marker (a file that is not given does not exist). The tables lie in
+// RBDATA under the names of the bundled sample, which the configuration may
+// write in DOS form ("RBDATA\MAIN.DAT", any case). Options: bit 0 names the
+// configuration SPECPIC.CFG instead of RAINBOW.CFG, bit 1 gives it a
+// lower-case name; bit 2 limits the size of every file to the old
+// RAINBASE.DAT plus 61 bytes per unit of bits 3 to 7; without bit 2, bits 3
+// to 7 cut every read to 5 bytes per unit (0: reads are not cut).
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "catalog/catalogue_output.h"
+#include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_input.h"
+#include "rainbow/prismcat.h"
+#include "rainbow/prismcat_state.h"
+#include "tests/fault/catalogue_checks.h"
+#include "tests/fault/in_process_run.h"
+#include "tests/support/memory_file_system.h"
+
+namespace {
+
+using vorlik::fuzz::Require;
+using vorlik::fuzz::RequireEmpty;
+using vorlik::testing::FileBytes;
+using vorlik::testing::MemoryFileSystem;
+
+FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name) {
+  auto it = fs.Files.find(name);
+  if (it == fs.Files.end()) return std::nullopt;
+  return it->second;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const vorlik::fuzz::FuzzInput input = vorlik::fuzz::SplitFuzzInput(data, size);
+  std::string config = (input.Options & 1) != 0 ? "SPECPIC.CFG" : "RAINBOW.CFG";
+  if ((input.Options & 2) != 0) {
+    for (char& c : config) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  }
+  const std::string names[] = {config,
+                               "RBDATA/MAIN.DAT",
+                               "RBDATA/PROGS.DAT",
+                               "RBDATA/PRODUCER.DAT",
+                               "RBDATA/TYPES.DAT",
+                               "RBDATA/DIRS.DAT",
+                               "RBDATA/LANGS.DAT",
+                               "RAINBASE.DAT",
+                               "PATHS.INI"};
+  constexpr std::size_t kNames = sizeof names / sizeof names[0];
+
+  MemoryFileSystem fs;
+  fs.Directories.insert("RBDATA");
+  for (std::size_t i = 0; i < input.Files.size() && i < kNames; ++i) {
+    fs.Files[names[i]] = input.Files[i];
+  }
+  const unsigned amount = input.Options >> 3;
+  if ((input.Options & 4) != 0) {
+    const auto it = fs.Files.find("RAINBASE.DAT");
+    const std::size_t old_size = it == fs.Files.end() ? 0 : it->second.size();
+    fs.FileSizeLimit = static_cast<std::int64_t>(old_size + 61 * amount);
+  } else {
+    fs.MaxReadSize = 5 * amount;
+  }
+  const MemoryFileSystem before = fs;
+
+  const int code =
+      vorlik::testing::RunInProcess(fs, vorlik::ResetPrismcatState, [] { vorlik::RunPrismcat(); });
+  Require(code == 0 || code == 1, "exit code " + std::to_string(code));
+  const std::uint32_t count = vorlik::Prismcat().RecordCount;
+  if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
+    std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count, fs.Err.c_str());
+  }
+
+  if (code == 0) {
+    Require(fs.Err.empty(), "a complete run reported " + fs.Err);
+  } else {
+    Require(!fs.Err.empty(), "a failed run without its message");
+  }
+  Require(fs.OpenHandleCount() == 0, "a file is left open");
+  for (std::size_t i = 0; i < kNames - 2; ++i) {
+    Require(FileIn(fs, names[i]) == FileIn(before, names[i]), names[i] + " changed");
+  }
+  Require(fs.Files.size() <= before.Files.size() + 2, "files were created besides the two outputs");
+  RequireEmpty(vorlik::testing::CheckDestination(
+      vorlik::testing::Converter::kPrismcat, FileIn(before, "RAINBASE.DAT"),
+      FileIn(fs, "RAINBASE.DAT"), code == 0 || count == 0 ? count : count - 1, count));
+  RequireEmpty(vorlik::testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(fs, "PATHS.INI"),
+                                              code == 0, vorlik::Catalogue().GameDirs));
+  return 0;
+}

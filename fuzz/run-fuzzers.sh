@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Builds the fuzzers with clang and runs every one of them for SECONDS,
+# then prints the executions and findings of each and exits non-zero when
+# any fuzzer found something (a crash, a sanitizer report, a broken
+# invariant, a hang or running out of memory).
+#
+#   fuzz/run-fuzzers.sh SECONDS [TARGET...]
+#
+# Environment: BUILD_DIR (default build-fuzz), WORKERS (fuzzing processes
+# per target, default 1; all targets run at the same time), CXX_FUZZ (the
+# clang++ to build with). The corpora grow in BUILD_DIR/corpus/TARGET from
+# one run to the next; findings go to BUILD_DIR/findings/TARGET.
+set -euo pipefail
+
+if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
+  echo "usage: $0 SECONDS [dbfcat|prismcat|z80start ...]" >&2
+  exit 2
+fi
+seconds=$1
+shift
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(dbfcat prismcat z80start)
+
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${BUILD_DIR:-$top/build-fuzz}
+workers=${WORKERS:-1}
+cxx=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
+
+generator=()
+command -v ninja >/dev/null && generator=(-G Ninja)
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S "$top/fuzz" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER="$cxx" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+
+rm -rf "$build/seeds"
+"$build/make_fuzz_seeds" "$build/seeds"
+
+max_len() {
+  case $1 in
+    z80start) echo 1024 ;;
+    dbfcat) echo 8192 ;;
+    *) echo 16384 ;;
+  esac
+}
+
+dictionary() {
+  if [ -f "$top/fuzz/$1.dict" ]; then echo "-dict=$top/fuzz/$1.dict"; fi
+}
+
+declare -A pids
+for target in "${targets[@]}"; do
+  corpus=$build/corpus/$target
+  findings=$build/findings/$target
+  logs=$build/logs/$target
+  mkdir -p "$corpus" "$findings" "$logs"
+  rm -f "$logs"/*.log
+  for worker in $(seq 1 "$workers"); do
+    # Each worker is a fuzzing process of its own; they share the corpus.
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      timeout --kill-after=30 $((seconds + 120)) \
+      "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$(max_len "$target")" $(dictionary "$target") -print_final_stats=1 \
+      -artifact_prefix="$findings/" -seed=$((worker * 7919 + ${#target})) \
+      "$corpus" "$build/seeds/$target" >"$logs/worker-$worker.log" 2>&1 &
+    pids[$target.$worker]=$!
+  done
+done
+
+failed=0
+declare -A status
+for key in "${!pids[@]}"; do
+  if wait "${pids[$key]}"; then status[$key]=0; else status[$key]=$?; fi
+done
+
+printf '%-10s %8s %8s %14s %9s\n' target workers seconds executions findings
+for target in "${targets[@]}"; do
+  logs=$build/logs/$target
+  findings=$build/findings/$target
+  executions=0
+  bad_exits=0
+  for worker in $(seq 1 "$workers"); do
+    log=$logs/worker-$worker.log
+    n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    # A worker that stopped at a finding may not print its final stats.
+    [ -n "$n" ] || n=$(grep -o '^#[0-9]*' "$log" | tail -1 | tr -d '#')
+    executions=$((executions + ${n:-0}))
+    [ "${status[$target.$worker]}" = 0 ] || bad_exits=$((bad_exits + 1))
+  done
+  artifacts=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
+    -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
+  count=$((artifacts > bad_exits ? artifacts : bad_exits))
+  printf '%-10s %8s %8s %14s %9s\n' "$target" "$workers" "$seconds" "$executions" "$count"
+  if [ "$count" -gt 0 ]; then
+    failed=1
+    find "$findings" -type f | sed 's/^/  finding: /'
+    for worker in $(seq 1 "$workers"); do
+      [ "${status[$target.$worker]}" = 0 ] ||
+        echo "  worker $worker ended with ${status[$target.$worker]}: $logs/worker-$worker.log"
+    done
+  fi
+done
+exit $failed
