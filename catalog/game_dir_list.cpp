@@ -1,5 +1,6 @@
 #include "catalog/game_dir_list.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "catalog/text_column.h"
@@ -7,18 +8,30 @@
 #include "platform/program_exit.h"
 
 namespace vorlik {
+namespace {
+
+std::size_t SlotOf(const char* text) {
+  std::uint32_t h = 2166136261u;
+  for (const char* c = text; *c != '\0'; ++c) h = (h ^ static_cast<unsigned char>(*c)) * 16777619u;
+  h ^= h >> 15;
+  return h % kGameDirSlots;
+}
+
+}  // namespace
 
 void AddGameDir(GameDirList& list, std::string_view text) {
   char upper[kMaxGameDirLength + 1];
   SetText(upper, kMaxGameDirLength, text, kMaxGameDirLength);
   for (char* c = upper; *c != '\0'; ++c) *c = AsciiUpper(*c);
 
-  for (std::size_t i = 0; i < list.Count; ++i) {
-    if (std::strcmp(list.Entries[i], upper) == 0) return;
+  std::size_t slot = SlotOf(upper);
+  for (; list.Slots[slot] != 0; slot = (slot + 1) % kGameDirSlots) {
+    if (std::strcmp(list.Entries[list.Slots[slot] - 1], upper) == 0) return;
   }
   if (list.Count == kMaxGameDirs) Fail("Too many different paths found - max is 254\n");
   std::memcpy(list.Entries[list.Count], upper, sizeof upper);
   ++list.Count;
+  list.Slots[slot] = static_cast<std::uint8_t>(list.Count);
 }
 
 }  // namespace vorlik

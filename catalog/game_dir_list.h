@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace vorlik {
@@ -9,9 +10,16 @@ namespace vorlik {
 inline constexpr std::size_t kMaxGameDirs = 254;
 inline constexpr std::size_t kMaxGameDirLength = 67;
 
+// Slots of the hash index over the entries: twice as many as entries, so
+// that a directory met again is found in a probe or two.
+inline constexpr std::size_t kGameDirSlots = 512;
+
 struct GameDirList {
   std::size_t Count = 0;
   char Entries[kMaxGameDirs][kMaxGameDirLength + 1] = {};
+  // For each slot, the entry's number plus one (0: empty), placed by the
+  // hash of the entry's text; kept by AddGameDir.
+  std::uint8_t Slots[kGameDirSlots] = {};
 };
 
 // Adds the upper-cased `text` (at most 67 characters are taken) unless an
