@@ -64,24 +64,26 @@ previous_n=""
 measure() {
   local name=$1 converter=$2 dir=$3 destination=$4 n=$5
   cd "$dir"
-  local times=() t
+  # A first run warms the page cache and gives the lines the floor writes.
+  rm -f "$destination" PATHS.INI
+  time_once "$converter" >/dev/null
+  cp "$destination" reference.dat
+  local records
+  records=$(sed -n 's/.*Number of records processed: \([0-9]*\)$/\1/p' stdout.txt)
+  # The converter and the floor take turns, so that a change in the load of
+  # the machine weighs on both alike.
+  local times=() floor_times=()
   for ((i = 0; i < runs; i++)); do
     rm -f "$destination" PATHS.INI
     times+=("$(time_once "$converter")")
-  done
-  local ours records
-  ours=$(printf '%s\n' "${times[@]}" | median)
-  records=$(sed -n 's/.*Number of records processed: \([0-9]*\)$/\1/p' stdout.txt)
-  cp "$destination" reference.dat
-  rm -f "$destination" PATHS.INI
-  local calls
-  calls=$(count_calls "$converter")
-  local floor_times=()
-  for ((i = 0; i < runs; i++)); do
     rm -f floor.dat
     floor_times+=("$(time_once "$floor_run" reference.dat floor.dat)")
   done
   cmp -s floor.dat reference.dat || { echo "run-benchmark: the floor wrote other lines" >&2; exit 1; }
+  local ours calls
+  ours=$(printf '%s\n' "${times[@]}" | median)
+  rm -f "$destination" PATHS.INI
+  calls=$(count_calls "$converter")
   local floor floor_calls
   floor=$(printf '%s\n' "${floor_times[@]}" | median)
   rm -f floor.dat
@@ -92,7 +94,7 @@ measure() {
       growth = pt == "" ? "-" : sprintf("%.2f (N x%.0f)", t / pt, n / pn)
       per = c == "-" ? "-" : sprintf("%.3f", c / r)
       fper = fc == "-" ? "-" : sprintf("%.3f", fc / r)
-      printf "%-9s %6d %8d %9.3f %10.0f  %-13s %8s %9.3f %8s %7.2f\n",
+      printf "%-9s %6d %8d %9.3f %10.0f  %-13s %9s %9.3f %9s %7.2f\n",
         name, n, r, t, r / t, growth, per, f, fper, t / f
     }'
   previous_time=$ours
@@ -105,7 +107,7 @@ echo "calls/rec: system calls of a whole run divided by the converted records (s
 echo "floor: the floor program writing the same lines and progress lines, one write each."
 echo
 for converter in dbfcat prismcat; do
-  printf '%-9s %6s %8s %9s %10s  %-13s %8s %9s %8s %7s\n' program N records "median s" \
+  printf '%-9s %6s %8s %9s %10s  %-13s %9s %9s %9s %7s\n' program N records "median s" \
     records/s growth calls/rec "floor s" "floor c/r" "x floor"
   previous_time=""
   previous_n=""
