@@ -7,8 +7,9 @@
 #   fuzz/run-fuzzers.sh SECONDS [TARGET...]
 #
 # Environment: BUILD_DIR (default build-fuzz), WORKERS (fuzzing processes
-# per target, default 1; all targets run at the same time), CXX_FUZZ (the
-# clang++ to build with). The corpora grow in BUILD_DIR/corpus/TARGET from
+# per target, default 1; all targets run at the same time), WORKERS_dbfcat,
+# WORKERS_prismcat, WORKERS_z80start (the same for one target), CXX_FUZZ
+# (the clang++ to build with). The corpora grow in BUILD_DIR/corpus/TARGET from
 # one run to the next; findings go to BUILD_DIR/findings/TARGET.
 set -euo pipefail
 
@@ -49,6 +50,12 @@ dictionary() {
   if [ -f "$top/fuzz/$1.dict" ]; then echo "-dict=$top/fuzz/$1.dict"; fi
 }
 
+# The fuzzing processes of one target.
+workers_of() {
+  local var=WORKERS_$1
+  echo "${!var:-$workers}"
+}
+
 declare -A pids
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
@@ -56,7 +63,7 @@ for target in "${targets[@]}"; do
   logs=$build/logs/$target
   mkdir -p "$corpus" "$findings" "$logs"
   rm -f "$logs"/*.log
-  for worker in $(seq 1 "$workers"); do
+  for worker in $(seq 1 "$(workers_of "$target")"); do
     # Each worker is a fuzzing process of its own; they share the corpus.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
       timeout --kill-after=30 $((seconds + 120)) \
@@ -80,7 +87,7 @@ for target in "${targets[@]}"; do
   findings=$build/findings/$target
   executions=0
   bad_exits=0
-  for worker in $(seq 1 "$workers"); do
+  for worker in $(seq 1 "$(workers_of "$target")"); do
     log=$logs/worker-$worker.log
     n=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     # A worker that stopped at a finding may not print its final stats.
@@ -91,11 +98,12 @@ for target in "${targets[@]}"; do
   artifacts=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
     -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
   count=$((artifacts > bad_exits ? artifacts : bad_exits))
-  printf '%-10s %8s %8s %14s %9s\n' "$target" "$workers" "$seconds" "$executions" "$count"
+  printf '%-10s %8s %8s %14s %9s\n' "$target" "$(workers_of "$target")" "$seconds" "$executions" \
+    "$count"
   if [ "$count" -gt 0 ]; then
     failed=1
     find "$findings" -type f | sed 's/^/  finding: /'
-    for worker in $(seq 1 "$workers"); do
+    for worker in $(seq 1 "$(workers_of "$target")"); do
       [ "${status[$target.$worker]}" = 0 ] ||
         echo "  worker $worker ended with ${status[$target.$worker]}: $logs/worker-$worker.log"
     done
