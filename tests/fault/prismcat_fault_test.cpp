@@ -1,0 +1,168 @@
+// PRISMCAT run in memory with each of its file-system calls failing in turn.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <string>
+
+#include "rainbow/prismcat.h"
+#include "rainbow/prismcat_state.h"
+#include "tests/fault/fault_loop.h"
+#include "tests/fault/in_process_run.h"
+#include "tools/rainbow_tables.h"
+
+namespace vorlik::testing {
+namespace {
+
+using fixtures::MainFile;
+using fixtures::RainbowConfigText;
+using fixtures::TableFile;
+
+const ConverterUnderTest kPrismcat = {Converter::kPrismcat, ResetPrismcatState,
+                                      [] { RunPrismcat(); }, [] { return Prismcat().RecordCount; },
+                                      "RAINBASE.DAT"};
+
+// Three programs (and one record of a skipped kind) with titles, publishers,
+// types and languages, and two directories; the user's files hold lines of
+// their own when `with_user_files` is set.
+MemoryFileSystem Catalogue(bool with_user_files) {
+  MemoryFileSystem fs;
+  fs.Files["RAINBOW.CFG"] = RainbowConfigText({{"MAIN.DAT", ""},
+                                               {"PROGS.DAT", "40"},
+                                               {"PRODS.DAT", "42"},
+                                               {"TYPES.DAT", "10"},
+                                               {"DIRS.DAT", "72"},
+                                               {"LANGS.DAT", "8"}});
+  fs.Files["MAIN.DAT"] = MainFile({
+      {.Kind = 1, .Name = "HARBOUR.TAP", .Progs = 1, .Producers = 1, .Year = 1986},
+      {.Kind = 4, .Name = "SKIPPED"},
+      {.Name = "DRIFT.Z80", .Progs = 2, .Memory = 1, .Progtypes = 1, .Languages = 1},
+      {.Name = "ORBIT", .Progs = 3, .Producers = 2, .Languages = 2, .Flags = 0x2},
+  });
+  fs.Files["PROGS.DAT"] = TableFile({"Tin Harbour", "Velvet Drift", "Quiet Orbit"}, 40);
+  fs.Files["PRODS.DAT"] = TableFile({"Marshfield", "Copperline Soft"}, 42);
+  fs.Files["TYPES.DAT"] = TableFile({"Arcade"}, 10);
+  fs.Files["DIRS.DAT"] = TableFile({"C:\\GAMES\\ARCADE", "c:\\games\\sim"}, 72);
+  fs.Files["LANGS.DAT"] = TableFile({"English", "German"}, 8);
+  if (with_user_files) {
+    fs.Files["RAINBASE.DAT"] = "an old line\r\n";
+    fs.Files["PATHS.INI"] = "[VORLIK]\r\nGameDir = C:\\KEPT\x1A";
+  }
+  return fs;
+}
+
+// What a failed call on each file does to a PRISMCAT run; a failed read of
+// the configuration is taken as its end, which `config_read` tells.
+std::vector<FaultRule> PrismcatRules(const std::vector<FaultRule>& config_reads) {
+  std::vector<FaultRule> rules = {
+      {FsCall::kList, ".", 0, ""},  // names are then used as written
+      // The second name is tried, and its error is the one reported.
+      {FsCall::kOpen, "RAINBOW.CFG", 0, "",
+       "Open ZX-Rainbow configuration file: No such file or directory\n"},
+      {FsCall::kClose, "RAINBOW.CFG", 0, ""},
+      {FsCall::kOpen, "MAIN.DAT", 0, "Open table file MAIN.DAT"},
+      {FsCall::kRead, "MAIN.DAT", 0, "Read main file"},
+      {FsCall::kClose, "MAIN.DAT", 0, ""},
+      // The directories table is opened twice: with the others, and anew
+      // to be read whole after the conversion.
+      {FsCall::kOpen, "DIRS.DAT", 1, "Open table file DIRS.DAT"},
+      {FsCall::kOpen, "DIRS.DAT", 2, "Open paths table"},
+      {FsCall::kRead, "DIRS.DAT", 0, "Read paths table"},
+      {FsCall::kClose, "DIRS.DAT", 0, ""},
+      {FsCall::kOpen, "RAINBASE.DAT", 0, "Open destination file"},
+      {FsCall::kWrite, "RAINBASE.DAT", 0, "Write to destination file"},
+      {FsCall::kClose, "RAINBASE.DAT", 0, ""},
+      {FsCall::kOpen, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kSize, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kSeek, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kRead, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kTruncate, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kWrite, "PATHS.INI", 0, "Write paths file"},
+      {FsCall::kClose, "PATHS.INI", 0, "Write paths file"},
+  };
+  rules.insert(rules.end(), config_reads.begin(), config_reads.end());
+  for (const char* table : {"PROGS.DAT", "PRODS.DAT", "TYPES.DAT", "LANGS.DAT"}) {
+    rules.push_back({FsCall::kOpen, table, 0, std::string("Open table file ") + table});
+    rules.push_back({FsCall::kSeek, table, 0, std::string("Seek additional file ") + table});
+    // A table is read whole at its first lookup; when that read fails, the
+    // lookups go to the file, and only a failure there ends the run.
+    rules.push_back({FsCall::kRead, table, 0, ""});
+    rules.push_back({FsCall::kClose, table, 0, ""});
+  }
+  return rules;
+}
+
+TEST(PrismcatFaults, EveryFailedCallEndsTheRunCleanly) {
+  // Read whole, the configuration is gone with its first read, and a failed
+  // read after it is its end; read in pieces, it is cut anywhere and may
+  // then say anything.
+  const std::vector<FaultRule> whole = {
+      {FsCall::kRead, "RAINBOW.CFG", 1, "", "Read config: Missing filename for table [Database]\n"},
+      {FsCall::kRead, "RAINBOW.CFG", 2, ""}};
+  const std::vector<FaultRule> cut = {
+      {.Call = FsCall::kRead, .Path = "RAINBOW.CFG", .AnyOutcome = true}};
+  for (bool with_user_files : {true, false}) {
+    for (int error : {EIO, EACCES, ENOSPC}) {
+      for (std::size_t max_read : {0u, 100u}) {
+        SCOPED_TRACE(std::string(with_user_files ? "user files, " : "no user files, ") +
+                     ErrorText(-error) + ", reads of at most " + std::to_string(max_read));
+        const int failed = RunFaultLoop(kPrismcat, Catalogue(with_user_files),
+                                        PrismcatRules(max_read == 0 ? whole : cut),
+                                        {.Error = error, .MaxReadSize = max_read});
+        EXPECT_GT(failed, 30);
+      }
+    }
+  }
+}
+
+TEST(PrismcatFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
+  MemoryFileSystem clean = Catalogue(true);
+  ASSERT_EQ(RunInProcess(clean, ResetPrismcatState, [] { RunPrismcat(); }), 0);
+  MemoryFileSystem memory = Catalogue(true);
+  FailingFileSystem fs(memory);
+  fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
+  fs.FailAt = 1;
+  fs.FailLaterCallsToo = true;
+  fs.Error = EPIPE;
+  EXPECT_EQ(RunInProcess(fs, ResetPrismcatState, [] { RunPrismcat(); }), 0);
+  EXPECT_GT(fs.Counted(), 3);
+  EXPECT_EQ(memory.Out, "");
+  EXPECT_EQ(memory.Files, clean.Files);
+}
+
+TEST(PrismcatFaults, ATableThatCannotBeReadEndsTheRunAtItsLookup) {
+  MemoryFileSystem memory = Catalogue(true);
+  FailingFileSystem fs(memory);
+  fs.Kind = FsCall::kRead;
+  fs.FailAt = 4;  // the configuration and its end, the main file, then the titles
+  fs.FailLaterCallsToo = true;
+  EXPECT_EQ(RunInProcess(fs, ResetPrismcatState, [] { RunPrismcat(); }), 1);
+  EXPECT_EQ(memory.Err, "Read additional file PROGS.DAT: Input/output error\n");
+  EXPECT_EQ(memory.Files["RAINBASE.DAT"], "an old line\r\n");
+  EXPECT_EQ(memory.Files["PATHS.INI"], Catalogue(true).Files["PATHS.INI"]);
+  EXPECT_EQ(memory.OpenHandleCount(), 0u);
+}
+
+// Destination full at every byte of the run's new lines: only whole lines
+// stay, the message names the system's error and PATHS.INI is not touched.
+TEST(PrismcatFaults, DestinationFullAtAnyByteKeepsWholeLines) {
+  MemoryFileSystem clean = Catalogue(true);
+  ASSERT_EQ(RunInProcess(clean, ResetPrismcatState, [] { RunPrismcat(); }), 0);
+  const std::string old_lines = Catalogue(true).Files["RAINBASE.DAT"];
+  const std::string all_lines = clean.Files["RAINBASE.DAT"];
+  for (std::size_t limit = old_lines.size(); limit < all_lines.size(); ++limit) {
+    SCOPED_TRACE("limit " + std::to_string(limit));
+    MemoryFileSystem fs = Catalogue(true);
+    fs.FileSizeLimit = static_cast<std::int64_t>(limit);
+    EXPECT_EQ(RunInProcess(fs, ResetPrismcatState, [] { RunPrismcat(); }), 1);
+    EXPECT_EQ(fs.Err, "Write to destination file: File too large\n");
+    const std::uint32_t count = Prismcat().RecordCount;
+    EXPECT_EQ(CheckDestination(Converter::kPrismcat, old_lines, fs.Files["RAINBASE.DAT"], count - 1,
+                               count - 1),
+              "");
+    EXPECT_EQ(all_lines.compare(0, fs.Files["RAINBASE.DAT"].size(), fs.Files["RAINBASE.DAT"]), 0);
+    EXPECT_EQ(fs.Files["PATHS.INI"], Catalogue(true).Files["PATHS.INI"]);
+  }
+}
+
+}  // namespace
+}  // namespace vorlik::testing
