@@ -34,20 +34,21 @@ lookup_bench=$(program addition_lookup_bench)
 have_strace=0
 if command -v strace >/dev/null 2>&1; then have_strace=1; fi
 
-# Seconds of wall time of one run of "$@" in the current directory, with
-# standard output to stdout.txt; the run must end with exit code 0.
+# Wall time and processor time (user + system) of one run of "$@" in the
+# current directory, in seconds, with standard output to stdout.txt; the
+# run must end with exit code 0.
 time_once() {
-  local start end
-  start=$EPOCHREALTIME
-  if ! "$@" >stdout.txt 2>stderr.txt; then
+  local TIMEFORMAT='%3R %3U %3S' timing
+  if ! timing=$({ time "$@" >stdout.txt 2>stderr.txt; } 2>&1); then
     echo "run-benchmark: $* failed in $PWD:" >&2
     cat stderr.txt >&2
     exit 1
   fi
-  end=$EPOCHREALTIME
-  awk -v s="$start" -v e="$end" 'BEGIN { printf "%.6f\n", e - s }'
+  echo "$timing" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
 }
 
+# The median of the first or second column.
+median_of() { awk -v c="$1" '{ print $c }' | median; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 # All system calls of one run of "$@" (child processes included).
@@ -80,22 +81,25 @@ measure() {
     floor_times+=("$(time_once "$floor_run" reference.dat floor.dat)")
   done
   cmp -s floor.dat reference.dat || { echo "run-benchmark: the floor wrote other lines" >&2; exit 1; }
-  local ours calls
-  ours=$(printf '%s\n' "${times[@]}" | median)
+  local ours ours_cpu calls
+  ours=$(printf '%s\n' "${times[@]}" | median_of 1)
+  ours_cpu=$(printf '%s\n' "${times[@]}" | median_of 2)
   rm -f "$destination" PATHS.INI
   calls=$(count_calls "$converter")
-  local floor floor_calls
-  floor=$(printf '%s\n' "${floor_times[@]}" | median)
+  local floor floor_cpu floor_calls
+  floor=$(printf '%s\n' "${floor_times[@]}" | median_of 1)
+  floor_cpu=$(printf '%s\n' "${floor_times[@]}" | median_of 2)
   rm -f floor.dat
   floor_calls=$(count_calls "$floor_run" reference.dat floor.dat)
   rm -f floor.dat "$destination" PATHS.INI
   awk -v name="$name" -v n="$n" -v r="$records" -v t="$ours" -v pt="$previous_time" \
-    -v pn="$previous_n" -v c="$calls" -v f="$floor" -v fc="$floor_calls" 'BEGIN {
+    -v pn="$previous_n" -v c="$calls" -v f="$floor" -v fc="$floor_calls" -v tc="$ours_cpu" -v fcpu="$floor_cpu" 'BEGIN {
       growth = pt == "" ? "-" : sprintf("%.2f (N x%.0f)", t / pt, n / pn)
       per = c == "-" ? "-" : sprintf("%.3f", c / r)
       fper = fc == "-" ? "-" : sprintf("%.3f", fc / r)
-      printf "%-9s %6d %8d %9.3f %10.0f  %-13s %9s %9.3f %9s %7.2f\n",
-        name, n, r, t, r / t, growth, per, f, fper, t / f
+      printf "%-9s %6d %8d %8.3f %9.0f  %-13s %9s %8.3f %9s %7.2f  %7.3f %7.3f %7.2f\n",
+        name, n, r, t, r / t, growth, per, f, fper, t / f, tc, fcpu, (fcpu > 0 ? tc / fcpu : 0)
+
     }'
   previous_time=$ours
   previous_n=$n
@@ -103,12 +107,14 @@ measure() {
 }
 
 echo "Machine: $(nproc) cores; $runs timed runs per row, medians in seconds."
+echo "wall: wall-clock time of a whole run (standard output to a file); cpu: user + system time."
+echo "growth: wall time divided by that of the size before (N x4: linear cost gives about 4)."
 echo "calls/rec: system calls of a whole run divided by the converted records (strace -c -f)."
 echo "floor: the floor program writing the same lines and progress lines, one write each."
 echo
 for converter in dbfcat prismcat; do
-  printf '%-9s %6s %8s %9s %10s  %-13s %9s %9s %9s %7s\n' program N records "median s" \
-    records/s growth calls/rec "floor s" "floor c/r" "x floor"
+  printf '%-9s %6s %8s %8s %9s  %-13s %9s %8s %9s %7s  %7s %7s %7s\n' program N records wall \
+    records/s growth calls/rec "floor" "floor c/r" "x floor" cpu "floor" "x floor"
   previous_time=""
   previous_n=""
   for n in $sizes; do
