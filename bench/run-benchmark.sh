@@ -12,6 +12,8 @@ set -euo pipefail
 export LC_ALL=C
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-bench}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 sizes=${SIZES:-"5000 20000 80000"}
 runs=${RUNS:-7}
 data=$build/bench-data
