@@ -56,6 +56,11 @@ workers_of() {
   echo "${!var:-$workers}"
 }
 
+# Findings of earlier runs stay in the findings directories; only those of
+# this run count.
+stamp=$build/run-started
+touch "$stamp"
+
 declare -A pids
 for target in "${targets[@]}"; do
   corpus=$build/corpus/$target
@@ -95,14 +100,14 @@ for target in "${targets[@]}"; do
     executions=$((executions + ${n:-0}))
     [ "${status[$target.$worker]}" = 0 ] || bad_exits=$((bad_exits + 1))
   done
-  artifacts=$(find "$findings" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
-    -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
+  artifacts=$(find "$findings" -type f -newer "$stamp" \( -name 'crash-*' -o -name 'leak-*' \
+    -o -name 'timeout-*' -o -name 'oom-*' -o -name 'slow-unit-*' \) | wc -l)
   count=$((artifacts > bad_exits ? artifacts : bad_exits))
   printf '%-10s %8s %8s %14s %9s\n' "$target" "$(workers_of "$target")" "$seconds" "$executions" \
     "$count"
   if [ "$count" -gt 0 ]; then
     failed=1
-    find "$findings" -type f | sed 's/^/  finding: /'
+    find "$findings" -type f -newer "$stamp" | sed 's/^/  finding: /'
     for worker in $(seq 1 "$(workers_of "$target")"); do
       [ "${status[$target.$worker]}" = 0 ] ||
         echo "  worker $worker ended with ${status[$target.$worker]}: $logs/worker-$worker.log"
