@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 
@@ -16,7 +17,9 @@ struct ProgramEnded : std::runtime_error {
   int Code;
 };
 
-[[noreturn]] void ThrowOnExit(int code) { throw ProgramEnded(code); }
+[[noreturn]] void ThrowOnExit(int code) {
+  throw ProgramEnded(code);
+}
 
 class GameDirListTest : public ::testing::Test {
  protected:
@@ -27,7 +30,7 @@ class GameDirListTest : public ::testing::Test {
 
 TEST_F(GameDirListTest, KeepsDistinctUpperCasedTextsInOrder) {
   AddGameDir(list, "games\\arcade");
-  AddGameDir(list, "GAMES\\Arcade");   // differs in case only
+  AddGameDir(list, "GAMES\\Arcade");    // differs in case only
   AddGameDir(list, "GAMES\\ARCADE\\");  // a trailing separator makes a new entry
   AddGameDir(list, "GAMES\\ARCADE ");
   AddGameDir(list, "");
@@ -42,7 +45,11 @@ TEST_F(GameDirListTest, KeepsDistinctUpperCasedTextsInOrder) {
 }
 
 TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
-  for (std::size_t i = 0; i < kMaxGameDirs; ++i) AddGameDir(list, "D" + std::to_string(i));
+  for (std::size_t i = 0; i < kMaxGameDirs; ++i) {
+    char name[8];
+    std::snprintf(name, sizeof name, "D%zu", i);
+    AddGameDir(list, name);
+  }
   AddGameDir(list, "d17");
   EXPECT_EQ(list.Count, kMaxGameDirs);
   try {

@@ -357,10 +357,14 @@ TEST(DbfcatRun, TheMostDirectoriesAreAcceptedAndOneMoreEndsTheRun) {
   std::vector<SoftwareRow> rows;
   std::string entries;
   for (int i = 0; i < 255; ++i) {
-    const std::string name = "P" + std::to_string(i);
-    rows.push_back({"", name, "", "", "", "", "", "A" + name});
-    // A repeated directory (in another case) is accepted once the list is full.
-    entries += FileEntryRecord('T', name, "DIR" + std::to_string(i == 254 ? 254 : i));
+    char name[8];
+    char tape[9];
+    char directory[8];
+    std::snprintf(name, sizeof name, "P%d", i);
+    std::snprintf(tape, sizeof tape, "AP%d", i);
+    std::snprintf(directory, sizeof directory, "DIR%d", i);
+    rows.push_back({"", name, "", "", "", "", "", tape});
+    entries += FileEntryRecord('T', name, directory);
   }
   rows.push_back({"", "Again", "", "", "", "", "", "AP0"});
   ScratchDir dir;
