@@ -40,20 +40,6 @@ void WriteCatalogue(const testing::ScratchDir& dir, const RainbowFiles& files) {
   dir.Write("LANGS.DAT", files.Languages);
 }
 
-std::string Progress(unsigned count) {
-  std::string out;
-  for (unsigned i = 1; i <= count; ++i) {
-    char line[32];
-    std::snprintf(line, sizeof line, "\rRecord: %05u  %c\r", i, "|/-\\"[i & 3]);
-    out += line;
-  }
-  return out;
-}
-
-std::string Final(unsigned count) {
-  return "Number of records processed: " + std::to_string(count) + "\n";
-}
-
 std::string Line(const LineColumns& c) {
   char line[200];
   std::snprintf(

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/console_text.h"
 #include "tests/support/program_run.h"
 
 namespace vorlik::rainbow_test {
@@ -38,8 +39,8 @@ std::string StandardConfig();
 void WriteCatalogue(const testing::ScratchDir& dir, const RainbowFiles& files);
 
 // The progress lines of the records 1 to `count`, and the final line.
-std::string Progress(unsigned count);
-std::string Final(unsigned count);
+using testing::Final;
+using testing::Progress;
 
 // A catalogue line from the columns that PRISMCAT sets, the constant ones
 // at their start values.

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "tests/support/console_text.h"
 #include "tests/support/program_run.h"
 #include "tools/sample_catalogues.h"
 #include "tools/warajevo_tables.h"
@@ -19,6 +20,8 @@ using fixtures::CodeRecord;
 using fixtures::FileEntryRecord;
 using fixtures::SoftwareRow;
 using fixtures::SoftwareTable;
+using testing::Final;
+using testing::Progress;
 using testing::RunProgram;
 using testing::RunResult;
 using testing::ScratchDir;
@@ -45,20 +48,6 @@ const char kFieldList[] =
     "Found field [OPIS      ] = 138\n"
     "Found field [PRIORITET ] = 148\n"
     "\n";
-
-std::string Progress(unsigned count) {
-  std::string out;
-  for (unsigned i = 1; i <= count; ++i) {
-    char line[32];
-    std::snprintf(line, sizeof line, "\rRecord: %05u  %c\r", i, "|/-\\"[i & 3]);
-    out += line;
-  }
-  return out;
-}
-
-std::string Final(unsigned count) {
-  return "Number of records processed: " + std::to_string(count) + "\n";
-}
 
 RunResult RunDbfcat(const ScratchDir& dir) {
   return RunProgram(DBFCAT_PATH, dir.Path());
