@@ -64,14 +64,29 @@ void WritePathsIni() {
         last_byte = ReadByteAt(handle, size - 2);
         if (last_byte < 0) FailOpen(handle, last_byte);
       }
-      int rc = Files().Truncate(handle, size - 1);
-      if (rc != 0) FailOpen(handle, rc);
       cut_end_mark = true;
-      --size;
     }
   }
 
   const std::string text = PathsIniText(Catalogue().GameDirs, last_byte);
+  if (cut_end_mark) {
+    // Should the new lines not fit, the mark must go back where it was: one
+    // byte stored after the mark first shows that there is room for it.
+    if (!text.empty()) {
+      long n = Files().Write(handle, text.data(), 1);
+      if (n != 1) {
+        Files().Truncate(handle, size);
+        Files().Close(handle);
+        FailSystem("Write paths file", n < 0 ? static_cast<int>(n) : -ENOSPC);
+      }
+    }
+    int rc = Files().Truncate(handle, size - 1);
+    if (rc != 0) {
+      if (!text.empty()) Files().Truncate(handle, size);
+      FailOpen(handle, rc);
+    }
+    --size;
+  }
   std::size_t stored = 0;
   int error = 0;
   while (stored < text.size()) {

@@ -155,5 +155,19 @@ TEST(DbfcatFaults, PathsIniKeepsItsEndMarkWhenTheByteBeforeItCannotBeRead) {
   EXPECT_EQ(memory.Files["PATHS.INI"], "kept\r\n\x1A");
 }
 
+TEST(DbfcatFaults, PathsIniEndMarkComesBackWhenTheNewLinesDoNotFit) {
+  MemoryFileSystem fs = TwoPlainPrograms();
+  fs.Files["ADDITION.DBF"] = AdditionTable(FileEntryRecord('T', "HARBOUR", "GAMES\\SEA"), 1);
+  fs.Files["SOFTWARE.DBF"] =
+      SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", "AHARBOUR  "}});
+  const std::string paths = std::string(400, 'p') + "\x1A";
+  fs.Files["PATHS.INI"] = paths;
+  // Cutting the mark would leave room for exactly one byte: that of the mark.
+  fs.FileSizeLimit = static_cast<std::int64_t>(paths.size() - 1);
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(fs.Err, "Write paths file: File too large\n");
+  EXPECT_EQ(fs.Files["PATHS.INI"], paths);
+}
+
 }  // namespace
 }  // namespace vorlik::testing
