@@ -25,7 +25,7 @@ namespace {
 
 using vorlik::fuzz::Require;
 using vorlik::fuzz::RequireEmpty;
-using vorlik::testing::FileBytes;
+using vorlik::testing::FileIn;
 using vorlik::testing::MemoryFileSystem;
 
 // ADDITION.DBF is read into a vector that grows by 1 MiB at a time; a fresh
@@ -39,12 +39,6 @@ void ResetKeepingTheAdditionBuffer() {
   vorlik::ResetDbfcatState();
   vorlik::Dbfcat().AdditionTable.swap(g_addition_buffer);
   vorlik::Dbfcat().AdditionTable.clear();
-}
-
-FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name) {
-  auto it = fs.Files.find(name);
-  if (it == fs.Files.end()) return std::nullopt;
-  return it->second;
 }
 
 }  // namespace

@@ -28,14 +28,8 @@ namespace {
 
 using vorlik::fuzz::Require;
 using vorlik::fuzz::RequireEmpty;
-using vorlik::testing::FileBytes;
+using vorlik::testing::FileIn;
 using vorlik::testing::MemoryFileSystem;
-
-FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name) {
-  auto it = fs.Files.find(name);
-  if (it == fs.Files.end()) return std::nullopt;
-  return it->second;
-}
 
 }  // namespace
 

@@ -60,6 +60,12 @@ bool LineAt(Converter converter, std::string_view text, std::size_t at, std::siz
 
 }  // namespace
 
+FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name) {
+  auto it = fs.Files.find(name);
+  if (it == fs.Files.end()) return std::nullopt;
+  return it->second;
+}
+
 std::string CheckDestination(Converter converter, const FileBytes& before, const FileBytes& after,
                              std::size_t min_lines, std::size_t max_lines) {
   if (!after) {

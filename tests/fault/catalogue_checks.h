@@ -8,6 +8,7 @@
 #include <string>
 
 #include "catalog/game_dir_list.h"
+#include "tests/support/memory_file_system.h"
 
 namespace vorlik::testing {
 
@@ -15,6 +16,9 @@ enum class Converter { kDbfcat, kPrismcat };
 
 // A file's bytes, or nothing when it does not exist.
 using FileBytes = std::optional<std::string>;
+
+// The bytes of the file `name` of an in-memory file system.
+FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name);
 
 // The destination catalogue file holds what it held before and, after that,
 // between `min_lines` and `max_lines` whole catalogue lines of the shape the

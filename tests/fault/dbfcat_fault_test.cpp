@@ -86,18 +86,7 @@ TEST(DbfcatFaults, EveryFailedCallEndsTheRunCleanly) {
 }
 
 TEST(DbfcatFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
-  MemoryFileSystem clean = Catalogue(true);
-  ASSERT_EQ(RunInProcess(clean, ResetDbfcatState, [] { RunDbfcat(); }), 0);
-  MemoryFileSystem memory = Catalogue(true);
-  FailingFileSystem fs(memory);
-  fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
-  fs.FailAt = 1;
-  fs.FailLaterCallsToo = true;
-  fs.Error = EPIPE;
-  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 0);
-  EXPECT_GT(fs.Counted(), 3);
-  EXPECT_EQ(memory.Out, "");
-  EXPECT_EQ(memory.Files, clean.Files);
+  ExpectConsoleFailureChangesNothing(kDbfcat, Catalogue(true));
 }
 
 // Destination full at every byte of the run's new lines: only whole lines

@@ -8,12 +8,6 @@
 namespace vorlik::testing {
 namespace {
 
-FileBytes FileIn(const MemoryFileSystem& fs, const std::string& name) {
-  auto it = fs.Files.find(name);
-  if (it == fs.Files.end()) return std::nullopt;
-  return it->second;
-}
-
 const FaultRule* RuleFor(const std::vector<FaultRule>& rules,
                          const FailingFileSystem::Failure& failure) {
   for (const FaultRule& rule : rules) {
@@ -110,6 +104,22 @@ int RunFaultLoop(const ConverterUnderTest& converter, const MemoryFileSystem& fi
     EXPECT_EQ(clean_dest.compare(0, dest.size(), dest), 0);
   }
   return failed_runs;
+}
+
+void ExpectConsoleFailureChangesNothing(const ConverterUnderTest& converter,
+                                        const MemoryFileSystem& files) {
+  MemoryFileSystem clean = files;
+  ASSERT_EQ(RunInProcess(clean, converter.Reset, converter.Run), 0);
+  MemoryFileSystem memory = files;
+  FailingFileSystem fs(memory);
+  fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
+  fs.FailAt = 1;
+  fs.FailLaterCallsToo = true;
+  fs.Error = EPIPE;
+  EXPECT_EQ(RunInProcess(fs, converter.Reset, converter.Run), 0);
+  EXPECT_GT(fs.Counted(), 3);
+  EXPECT_EQ(memory.Out, "");
+  EXPECT_EQ(memory.Files, clean.Files);
 }
 
 }  // namespace vorlik::testing

@@ -48,4 +48,9 @@ struct FaultLoopOptions {
 int RunFaultLoop(const ConverterUnderTest& converter, const MemoryFileSystem& files,
                  const std::vector<FaultRule>& rules, const FaultLoopOptions& options);
 
+// A run on `files` whose console writes all fail: it completes (exit code 0)
+// and leaves every file exactly as a run with a working console does.
+void ExpectConsoleFailureChangesNothing(const ConverterUnderTest& converter,
+                                        const MemoryFileSystem& files);
+
 }  // namespace vorlik::testing

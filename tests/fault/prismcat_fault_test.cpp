@@ -115,18 +115,7 @@ TEST(PrismcatFaults, EveryFailedCallEndsTheRunCleanly) {
 }
 
 TEST(PrismcatFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
-  MemoryFileSystem clean = Catalogue(true);
-  ASSERT_EQ(RunInProcess(clean, ResetPrismcatState, [] { RunPrismcat(); }), 0);
-  MemoryFileSystem memory = Catalogue(true);
-  FailingFileSystem fs(memory);
-  fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
-  fs.FailAt = 1;
-  fs.FailLaterCallsToo = true;
-  fs.Error = EPIPE;
-  EXPECT_EQ(RunInProcess(fs, ResetPrismcatState, [] { RunPrismcat(); }), 0);
-  EXPECT_GT(fs.Counted(), 3);
-  EXPECT_EQ(memory.Out, "");
-  EXPECT_EQ(memory.Files, clean.Files);
+  ExpectConsoleFailureChangesNothing(kPrismcat, Catalogue(true));
 }
 
 TEST(PrismcatFaults, ATableThatCannotBeReadEndsTheRunAtItsLookup) {
