@@ -1,5 +1,7 @@
 #include "platform/program_exit.h"
 
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -32,6 +34,29 @@ void Fail(std::string_view message) {
   PrintError(message);
   if (g_close_all != nullptr) g_close_all();
   EndProgram(1);
+}
+
+void FailF(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  const int n = std::vsnprintf(nullptr, 0, format, copy);
+  va_end(copy);
+  std::string message(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
+  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  va_end(args);
+  Fail(message);
+}
+
+void FailFile(std::string_view action, std::string_view path, int negative_errno) {
+  std::string message(action);
+  message += ' ';
+  message += path;
+  message += ": ";
+  message += ErrorText(negative_errno);
+  message += '\n';
+  Fail(message);
 }
 
 void FailSystem(std::string_view action, int negative_errno) {

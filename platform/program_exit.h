@@ -23,7 +23,11 @@ void SetExitFunction(ExitFunction exit_function);
 
 // Reports `message` on standard error, closes every file, ends with exit code 1.
 [[noreturn]] void Fail(std::string_view message);
+// A content failure in the program's own words, printf-style.
+[[noreturn]] void FailF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The system-failure form: "<action>: <system's text>\n".
 [[noreturn]] void FailSystem(std::string_view action, int negative_errno);
+// The form that names the file: "<action> <path>: <system's text>\n".
+[[noreturn]] void FailFile(std::string_view action, std::string_view path, int negative_errno);
 
 }  // namespace vorlik

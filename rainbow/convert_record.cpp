@@ -1,8 +1,8 @@
 #include "rainbow/convert_record.h"
 
 #include "catalog/catalogue_output.h"
+#include "catalog/progress.h"
 #include "catalog/text_column.h"
-#include "platform/console.h"
 #include "rainbow/lookup_tables.h"
 #include "rainbow/main_record.h"
 #include "rainbow/prismcat_state.h"
@@ -13,8 +13,7 @@ namespace vorlik {
 void ConvertMainRecord() {
   PrismcatState& state = Prismcat();
   ++state.RecordCount;
-  PrintF("\rRecord: %05u  %c\r", state.RecordCount, "|/-\\"[state.RecordCount & 3]);
-  FlushOutput();
+  ShowProgress(state.RecordCount);
 
   const MainRecord record = ReadMainRecord(state.MainRecord);
   CatalogueEntry& entry = Catalogue().Entry;

@@ -4,16 +4,14 @@
 #include <string_view>
 
 #include "catalog/catalogue_output.h"
+#include "catalog/progress.h"
 #include "catalog/text_column.h"
 #include "platform/ascii.h"
-#include "platform/console.h"
 #include "warajevo/addition_lookup.h"
 #include "warajevo/dbfcat_state.h"
 
 namespace vorlik {
 namespace {
-
-constexpr char kSpinner[] = "|/-\\";
 
 // Positions within an addition record.
 constexpr std::size_t kValueStart = 6;
@@ -91,8 +89,7 @@ void ConvertSoftwareRecord() {
   CatalogueEntry& entry = Catalogue().Entry;
 
   ++state.RecordCount;
-  PrintF("\rRecord: %05u  %c\r", state.RecordCount, kSpinner[state.RecordCount & 3]);
-  FlushOutput();
+  ShowProgress(state.RecordCount);
 
   SetColumn(entry.Title, Field(state, kPunoime), 30);
   SetColumn(entry.Year, Field(state, kGodiste), 4);
