@@ -19,7 +19,6 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "rainbow/prismcat.h"
-#include "rainbow/prismcat_state.h"
 #include "tests/fault/catalogue_checks.h"
 #include "tests/fault/in_process_run.h"
 #include "tests/support/memory_file_system.h"

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "rainbow/prismcat.h"
-#include "rainbow/prismcat_state.h"
 #include "tests/fault/fault_loop.h"
 #include "tests/fault/in_process_run.h"
 #include "tools/rainbow_tables.h"

@@ -10,7 +10,6 @@
 #include "platform/file_system.h"
 #include "platform/program_exit.h"
 #include "rainbow/prismcat.h"
-#include "rainbow/prismcat_state.h"
 #include "tests/rainbow/prismcat_run.h"
 #include "tools/rainbow_tables.h"
 

@@ -11,59 +11,21 @@
 
 #include "platform/file_system.h"
 #include "platform/program_exit.h"
-#include "rainbow/lookup_tables.h"
-#include "rainbow/prismcat_state.h"
+#include "rainbow/prismcat.h"
+#include "rainbow/tables.h"
+#include "tests/rainbow/one_file_system.h"
 
 namespace vorlik {
 namespace {
 
-constexpr int kTableHandle = 7;
+using rainbow_test::OneFileSystem;
+constexpr int kTableHandle = OneFileSystem::kHandle;
 
-// One table file in memory, with the failures of a damaged or odd file.
-class TableFileSystem final : public FileSystem {
- public:
-  std::string Bytes;
-  // A read that starts at or beyond this byte fails with EIO; one that
-  // starts before it ends there (a bad spot in the file).
-  std::size_t BadFrom = std::string::npos;
-  bool SeeksFail = false;
-  bool IsDirectory = false;
-  std::string Err;
-
-  int Open(const std::string&, OpenMode) override { return -ENOENT; }
-  long Read(int handle, void* buffer, std::size_t count) override {
-    if (handle != kTableHandle) return -EBADF;
-    if (IsDirectory) return -EISDIR;
-    if (position_ >= BadFrom) return -EIO;
-    std::size_t end = Bytes.size() < BadFrom ? Bytes.size() : BadFrom;
-    if (position_ >= end) return 0;
-    const std::size_t n = count < end - position_ ? count : end - position_;
-    std::memcpy(buffer, Bytes.data() + position_, n);
-    position_ += n;
-    return static_cast<long>(n);
-  }
-  long Write(int handle, const void* buffer, std::size_t count) override {
-    if (handle == kStderrHandle) Err.append(static_cast<const char*>(buffer), count);
-    return static_cast<long>(count);
-  }
-  std::int64_t SeekSet(int handle, std::int64_t offset) override {
-    if (handle != kTableHandle) return -EBADF;
-    if (SeeksFail) return -ESPIPE;
-    position_ = static_cast<std::size_t>(offset);
-    return offset;
-  }
-  std::int64_t Size(int) override { return -EINVAL; }
-  int Truncate(int, std::int64_t) override { return -EINVAL; }
-  int Close(int) override { return 0; }
-  int ListDirectory(const std::string&, std::vector<std::string>&) override { return -ENOENT; }
-
- private:
-  std::size_t position_ = 0;
+struct ExitCalled {
+  int Code;
 };
-
-struct ExitCalled {};
-[[noreturn]] void ThrowExit(int) {
-  throw ExitCalled{};
+[[noreturn]] void ThrowExit(int code) {
+  throw ExitCalled{code};
 }
 
 // What a lookup gives: the text, or the failure message that ends the run.
@@ -74,7 +36,7 @@ struct Answer {
 };
 
 // Positions the file at the entry and reads it, as each lookup once did.
-Answer ModelLookup(TableFileSystem& fs, std::size_t record_size, std::uint16_t entry,
+Answer ModelLookup(OneFileSystem& fs, std::size_t record_size, std::uint16_t entry,
                    std::size_t max_length) {
   if (entry == 0) return {};
   const std::int64_t offset = static_cast<std::int64_t>((entry - 1u) * record_size);
@@ -96,11 +58,12 @@ Answer ModelLookup(TableFileSystem& fs, std::size_t record_size, std::uint16_t e
 }
 
 // The answers to `entries` in order, up to and including the first failure.
-std::vector<Answer> Answers(TableFileSystem& fs, std::size_t record_size,
+std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size,
                             const std::vector<std::uint16_t>& entries, bool model) {
   std::vector<Answer> answers;
   ResetPrismcatState();
-  RainbowTable& table = Prismcat().RainbowTables[kProgsTable];
+  RainbowCatalogue& catalogue = Prismcat().Tables;
+  RainbowTable& table = catalogue.RainbowTables[kProgsTable];
   std::strcpy(table.Path, "T.DAT");
   table.RecordSize = static_cast<std::int16_t>(record_size);
   table.Handle = kTableHandle;
@@ -115,7 +78,7 @@ std::vector<Answer> Answers(TableFileSystem& fs, std::size_t record_size,
     char column[37];
     fs.Err.clear();
     try {
-      FetchTableText(kProgsTable, entry, column, 36);
+      FetchTableText(catalogue, kProgsTable, entry, column);
       answers.push_back({column, ""});
     } catch (const ExitCalled&) {
       answers.push_back({"", fs.Err});
@@ -156,14 +119,73 @@ TEST(HeldLookupTable, AnswersAsASeekAndReadOfEachEntry) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    TableFileSystem held_fs;
+    OneFileSystem held_fs;
     held_fs.Bytes = bytes;
     held_fs.BadFrom = c.BadFrom;
     held_fs.SeeksFail = c.SeeksFail;
     held_fs.IsDirectory = c.IsDirectory;
-    TableFileSystem model_fs = held_fs;
+    OneFileSystem model_fs = held_fs;
     const std::vector<Answer> expected = Answers(model_fs, kRecordSize, entries, true);
     EXPECT_EQ(Answers(held_fs, kRecordSize, entries, false), expected);
+  }
+}
+
+// The most bytes that the allocator below hands out at once.
+std::size_t g_memory_limit = 0;
+unsigned char* AllocateWithinLimit(std::size_t size) {
+  return size <= g_memory_limit ? AllocateTableBytes(size) : nullptr;
+}
+
+TEST(HeldLookupTable, MemoryThatCannotBeHadEndsTheLookupNamingTheFile) {
+  struct Case {
+    const char* What;
+    std::size_t MemoryLimit;
+    std::size_t Records;
+    const char* Text;  // of the first entry, when the lookup succeeds
+  };
+  const Case cases[] = {
+      {"no memory at all", 0, 10, nullptr},
+      {"a table larger than the first 64 KiB", 65536, 6000, nullptr},
+      {"a table within the first 64 KiB", 65536, 5000, "entry"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    OneFileSystem fs;
+    for (std::size_t i = 0; i < c.Records; ++i)
+      fs.Bytes += std::string(
+          "\x01\x02\x05"
+          "entry\0\0\0\0",
+          12);
+    g_memory_limit = c.MemoryLimit;
+    ResetPrismcatState();
+    RainbowCatalogue& catalogue = Prismcat().Tables;
+    catalogue.AllocateHeldBytes = AllocateWithinLimit;
+    RainbowTable& table = catalogue.RainbowTables[kProgsTable];
+    std::strcpy(table.Path, "T.DAT");
+    table.RecordSize = 12;
+    table.Handle = kTableHandle;
+    SetFileSystem(&fs);
+    SetExitFunction(ThrowExit);
+    SetCloseAll(CloseAllPrismcat);
+    char title[37] = "stale";
+    int code = 0;
+    try {
+      FetchTableText(catalogue, kProgsTable, 1, title);
+    } catch (const ExitCalled& exit) {
+      code = exit.Code;
+    }
+    if (c.Text == nullptr) {
+      EXPECT_EQ(fs.Err, "Read additional file T.DAT: Cannot allocate memory\n");
+      EXPECT_EQ(code, 1);
+      EXPECT_EQ(table.Handle, -1);  // closed
+    } else {
+      EXPECT_EQ(fs.Err, "");
+      EXPECT_STREQ(title, c.Text);
+    }
+    SetCloseAll(nullptr);
+    SetExitFunction(nullptr);
+    SetFileSystem(nullptr);
+    ResetPrismcatState();
   }
 }
 

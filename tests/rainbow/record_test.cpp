@@ -1,12 +1,12 @@
-// The columns that PRISMCAT computes from a main record itself.
-#include "rainbow/record_columns.h"
+// The main record and the columns that PRISMCAT computes from it.
+#include "rainbow/record.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <string>
-
-#include "rainbow/main_record.h"
 #include "tools/rainbow_tables.h"
 
 namespace vorlik {
@@ -88,6 +88,32 @@ TEST(RecordColumns, YearMemoryAndNumbers) {
   for (std::uint32_t bit : {0u, 3u, 4u, 5u, 10u, 16u, 31u}) {
     FormatColumn13(1u << bit, column13);
     EXPECT_STREQ(column13, " ") << bit;
+  }
+}
+
+// The numbers are formatted by hand; they must come out as "%*ld" gives
+// them, into the column sizes that use them and into room to spare.
+template <std::size_t N>
+void ExpectAsPrintf(long value, int width) {
+  char by_hand[N];
+  char by_printf[N];
+  std::memset(by_hand, '#', N);
+  const std::size_t length = FormatRightAligned(value, static_cast<std::size_t>(width), by_hand);
+  const int expected = std::snprintf(by_printf, N, "%*ld", width, value);
+  EXPECT_EQ(length, static_cast<std::size_t>(expected)) << value << " in " << width;
+  EXPECT_STREQ(by_hand, by_printf) << value << " in " << width;
+}
+
+TEST(FormatRightAligned, AsPrintfGivesIt) {
+  const long values[] = {0,       1,        -1,       9,        10,          85,      999,
+                         1000,    9999,     10000,    -999,     -1000,       9999999, 10000000,
+                         -999999, -9999999, LONG_MAX, LONG_MIN, LONG_MIN + 1};
+  for (long value : values) {
+    for (int width : {0, 1, 4, 7, 12, 30}) {
+      ExpectAsPrintf<5>(value, width);
+      ExpectAsPrintf<8>(value, width);
+      ExpectAsPrintf<40>(value, width);
+    }
   }
 }
 

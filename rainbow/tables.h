@@ -1,0 +1,125 @@
+// The six files of a ZX-Rainbow catalogue: the main file and the five
+// lookup tables, in the fixed order by which PRISMCAT addresses them.
+//
+// Their descriptors (filled by the configuration), opening them under the
+// DOS paths the configuration writes, the entries of the lookup tables
+// fetched by number into catalogue columns, and the directories table read
+// whole into the game directories.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "catalog/game_dir_list.h"
+#include "catalog/text_column.h"
+#include "platform/buffered_reader.h"
+
+namespace vorlik {
+
+inline constexpr std::size_t kRainbowTableCount = 6;
+inline constexpr std::size_t kMaxTablePathLength = 67;
+inline constexpr std::size_t kMainRecordSize = 256;
+// The one buffer for records of the lookup tables bounds their record size.
+inline constexpr std::size_t kMinTableRecordSize = 3;
+inline constexpr std::size_t kMaxTableRecordSize = 768;
+
+enum RainbowTableIndex : std::size_t {
+  kMainTable = 0,         // "Database"
+  kProgsTable = 1,        // "Database-Progs": titles
+  kProducersTable = 2,    // "Database-Producers": publishers
+  kProgtypesTable = 3,    // "Database-Progtypes": program types
+  kDirectoriesTable = 4,  // "Database-Directories": game directories
+  kLanguagesTable = 5,    // "Database-Languages": languages
+};
+
+struct RainbowTable {
+  char SectionName[30];
+  char Path[kMaxTablePathLength + 1];
+  std::int16_t RecordSize;
+  std::uint8_t PathSet;
+  std::uint8_t RecordSizeSet;
+  int Handle;  // read-only, binary; -1 while not open
+};
+
+// Room for the bytes of a held table; nullptr when the memory is not there.
+using TableBytesAllocator = unsigned char* (*)(std::size_t size);
+unsigned char* AllocateTableBytes(std::size_t size);
+
+// A lookup table read into memory: its bytes from the start of the file,
+// and whether they reach its end (or every entry that an entry number can
+// name). A read that failed leaves Complete false; lookups beyond the bytes
+// held then go to the file itself.
+struct HeldTable {
+  bool Loaded = false;
+  bool Complete = false;
+  std::unique_ptr<unsigned char[]> Bytes;
+  std::size_t Size = 0;
+  std::size_t Capacity = 0;
+};
+
+// The files of the catalogue as a run holds them.
+struct RainbowCatalogue {
+  // Before the configuration is read: no paths, nothing open, the main
+  // file's record size preset.
+  RainbowTable RainbowTables[kRainbowTableCount] = {
+      {"Database", "", static_cast<std::int16_t>(kMainRecordSize), 0, 1, -1},
+      {"Database-Progs", "", 0, 0, 0, -1},
+      {"Database-Producers", "", 0, 0, 0, -1},
+      {"Database-Progtypes", "", 0, 0, 0, -1},
+      {"Database-Directories", "", 0, 0, 0, -1},
+      {"Database-Languages", "", 0, 0, 0, -1},
+  };
+  // The configuration file while its statements are read; -1 otherwise.
+  int ConfigHandle = -1;
+  // The directories table, opened anew after the conversion; -1 when not open.
+  int DirectoriesHandle = -1;
+  BufferedReader DirectoriesReader;
+  // The one buffer for every record read from a lookup table's file.
+  unsigned char TableRecord[kMaxTableRecordSize] = {};
+  // The lookup tables as read whole at their first lookup, indexed like
+  // RainbowTables, and where their memory comes from.
+  HeldTable HeldTables[kRainbowTableCount];
+  TableBytesAllocator AllocateHeldBytes = AllocateTableBytes;
+};
+
+// Opens `path` read-only. ZX-Rainbow's configurations hold DOS paths: when
+// nothing is found under the path as written, it is tried once more with
+// "\" read as "/" and every component matched regardless of case. Returns
+// the handle, or -errno of the last attempt.
+int OpenTableFile(const char* path);
+
+// Closes the configuration, the six table files and the directories table,
+// whichever are open, and marks them closed.
+void CloseTableFiles(RainbowCatalogue& catalogue);
+
+// The text of a lookup-table record of `record_size` bytes (at least 3):
+// two bytes not interpreted, the text length at byte 2, the text from byte
+// 3 on; at most `max_length` characters and never past the record's end.
+std::string_view TableRecordText(const unsigned char* record, std::size_t record_size,
+                                 std::size_t max_length);
+
+// The text of entry `entry` (counted from 1; 0 means none) of table
+// `table`, at most `max_length` characters; empty when there is no such
+// entry. The table is read whole at its first lookup and answered from
+// memory afterwards, with the answers and failures that positioning the
+// file and reading the entry give. A table that cannot be positioned, or
+// for which the memory cannot be had, ends the run.
+std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,
+                                std::size_t max_length);
+
+// Sets the column `target` to the text of entry `entry` of table `table`,
+// cut to `max_length` (the column's capacity unless less is given). A NUL
+// byte inside the text ends it where the column takes it.
+template <std::size_t N>
+void FetchTableText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,
+                    char (&target)[N], std::size_t max_length = N - 1) {
+  SetColumn(target, TableEntryText(catalogue, table, entry, max_length), max_length);
+}
+
+// Offers the text of every record of the directories table, in file order,
+// to `game_dirs`. Called after every file has been closed.
+void ReadDirectoriesTable(RainbowCatalogue& catalogue, GameDirList& game_dirs);
+
+}  // namespace vorlik
