@@ -12,6 +12,9 @@
 namespace vorlik {
 namespace {
 
+// The text of no entry; not a null view, which cannot be copied from.
+constexpr std::string_view kNoText = "";
+
 constexpr std::size_t kTextLengthOffset = 2;
 constexpr std::size_t kTextOffset = 3;
 
@@ -99,7 +102,7 @@ std::string_view TableRecordText(const unsigned char* record, std::size_t record
 
 std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,
                                 std::size_t max_length) {
-  if (entry == 0) return {};
+  if (entry == 0) return kNoText;
   const RainbowTable& descriptor = catalogue.RainbowTables[table];
   const std::size_t record_size = static_cast<std::uint16_t>(descriptor.RecordSize);
   const std::uint32_t offset = (entry - 1u) * static_cast<std::uint32_t>(record_size);
@@ -112,7 +115,7 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
   if (offset + record_size <= held.Size) {
     record = held.Bytes.get() + offset;
   } else if (held.Complete) {
-    return {};  // past the end of the table
+    return kNoText;  // past the end of the table
   } else {
     const std::int64_t position = Files().SeekSet(descriptor.Handle, offset);
     if (position < 0) {
@@ -120,7 +123,7 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
     }
     const long n = Files().Read(descriptor.Handle, catalogue.TableRecord, record_size);
     if (n < 0) FailFile("Read additional file", descriptor.Path, static_cast<int>(n));
-    if (static_cast<std::size_t>(n) != record_size) return {};
+    if (static_cast<std::size_t>(n) != record_size) return kNoText;
     record = catalogue.TableRecord;
   }
   return TableRecordText(record, record_size, max_length);

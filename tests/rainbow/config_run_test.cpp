@@ -139,7 +139,7 @@ TEST(PrismcatRun, ConfigTokensAndStatements) {
            Sections(2, 5),
        Listed(0, 5), ""},
       {"the main file keeps 256 and takes only <Mainfile-path>",
-       "[Database]\n<Recordsize> = 100\n<Path> = PROGS.DAT\n<Mainfile-path> = MAIN.DAT\n" +
+       "[Database]\n<Recordsize> = 100\n<Mainfile-path> = MAIN.DAT\n<Path> = PROGS.DAT\n" +
            Sections(1, 5),
        Listed(0, 5), ""},
       {"<Mainfile-path> does not set a lookup table's path",
@@ -173,6 +173,9 @@ TEST(PrismcatRun, ConfigTokensAndStatements) {
        "Read config: Unexpected end of configuration file\n"},
       {"a line ends inside quotes", Sections(0, 0) + "[Database-Progs]\n<Path> = \"PROGS\r\n.DAT\"",
        "", "Read config: Unexpected end of line in configuration file\n"},
+      {"a configuration far longer than one read",
+       "# " + std::string(10000, 'c') + "\r\n" + std::string(5000, ' ') + Sections(0, 5),
+       Listed(0, 5), ""},
       {"a token of 127 characters", long_name + " = 1\n" + Sections(0, 5), Listed(0, 5), ""},
       {"a token of 128 characters", long_name + "n = 1\n" + Sections(0, 5), "",
        "Read config: Token too long in configuration file\n"},
@@ -274,6 +277,19 @@ TEST(PrismcatRun, ConfigurationFileNames) {
     EXPECT_EQ(run.Stderr, "");
     EXPECT_EQ(run.ExitCode, 0);
   }
+}
+
+TEST(PrismcatRun, AnEndlessConfigurationEndsInItsFirstToken) {
+  ScratchDir dir;
+  WriteCatalogue(dir, {});
+  ::unlink((dir / "RAINBOW.CFG").c_str());
+  ASSERT_EQ(::symlink("/dev/zero", (dir / "RAINBOW.CFG").c_str()), 0);
+  const auto before = dir.Files();
+  RunResult run = RunPrismcat(dir);
+  EXPECT_EQ(run.Stdout, kBanner);
+  EXPECT_EQ(run.Stderr, "Read config: Token too long in configuration file\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(dir.Files(), before);
 }
 
 TEST(PrismcatRun, WithoutConfigurationNothingIsWritten) {

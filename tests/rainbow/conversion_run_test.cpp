@@ -171,13 +171,15 @@ TEST(PrismcatRun, TableEntriesAreCutToTheirColumn) {
 
 TEST(PrismcatRun, ATextLongerThanItsRecordEndsAtTheRecordEnd) {
   // Titles and directories in 8-byte records whose length bytes claim more.
-  // The record buffer still holds the long publisher read before them.
+  // The title's record is followed by one whose first bytes are letters, so
+  // that a text taken one byte past its record shows; the directory's
+  // record is the last, and a text taken past it meets the rest of the
+  // record buffer.
   ScratchDir dir;
   RainbowFiles files;
-  files.Producers = TableFile({std::string(39, 'P')}, kProducersSize);
-  files.Main = MainFile({{.Producers = 1}, {.Progs = 1}});
+  files.Main = MainFile({{.Progs = 1}, {.Progs = 2}});
   WriteCatalogue(dir, files);
-  dir.Write("SHORT.DAT", TableRecordBytes("ABCDE", 8, 200) + TableRecordBytes("NEXT", 8));
+  dir.Write("SHORT.DAT", TableRecordBytes("ABCDE", 8, 200) + std::string("XY\x04NEXT\0", 8));
   dir.Write("SHORTDIR.DAT", TableRecordBytes("C:\\GA", 8, 90));
   std::string config = StandardConfig();
   Replace(config, "PROGS.DAT\r\n<Recordsize> = 40", "SHORT.DAT\r\n<Recordsize> = 8");
@@ -186,8 +188,7 @@ TEST(PrismcatRun, ATextLongerThanItsRecordEndsAtTheRecordEnd) {
   RunResult run = RunPrismcat(dir);
   EXPECT_EQ(run.Stderr, "");
   EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(dir.Read("RAINBASE.DAT"),
-            Line({.Publisher = std::string(36, 'P')}) + Line({.Title = "ABCDE"}));
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.Title = "ABCDE"}) + Line({.Title = "NEXT"}));
   EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GA"));
 }
 

@@ -130,6 +130,15 @@ TEST(HeldLookupTable, AnswersAsASeekAndReadOfEachEntry) {
   }
 }
 
+TEST(TableRecordText, EndsAtTheRecordEndWhateverFollows) {
+  const unsigned char bytes[] = {1, 2, 200, 'A', 'B', 'C', 'D', 'E', 'X', 'Y', 'Z'};
+  EXPECT_EQ(TableRecordText(bytes, 8, 36), "ABCDE");
+  EXPECT_EQ(TableRecordText(bytes, 8, 4), "ABCD");
+  EXPECT_EQ(TableRecordText(bytes, 3, 36), "");
+  const unsigned char two[] = {0, 0, 2, 'A', 'B', 'C'};
+  EXPECT_EQ(TableRecordText(two, 6, 36), "AB");
+}
+
 // The most bytes that the allocator below hands out at once.
 std::size_t g_memory_limit = 0;
 unsigned char* AllocateWithinLimit(std::size_t size) {
