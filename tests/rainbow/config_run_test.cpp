@@ -279,29 +279,32 @@ TEST(PrismcatRun, ConfigurationFileNames) {
   }
 }
 
-TEST(PrismcatRun, AnEndlessConfigurationEndsInItsFirstToken) {
-  ScratchDir dir;
-  WriteCatalogue(dir, {});
-  ::unlink((dir / "RAINBOW.CFG").c_str());
-  ASSERT_EQ(::symlink("/dev/zero", (dir / "RAINBOW.CFG").c_str()), 0);
-  const auto before = dir.Files();
-  RunResult run = RunPrismcat(dir);
-  EXPECT_EQ(run.Stdout, kBanner);
-  EXPECT_EQ(run.Stderr, "Read config: Token too long in configuration file\n");
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(dir.Files(), before);
-}
-
-TEST(PrismcatRun, WithoutConfigurationNothingIsWritten) {
-  ScratchDir dir;
-  WriteCatalogue(dir, {});
-  ::unlink((dir / "RAINBOW.CFG").c_str());
-  const auto before = dir.Files();
-  RunResult run = RunPrismcat(dir);
-  EXPECT_EQ(run.Stdout, kBanner);
-  EXPECT_EQ(run.Stderr, "Open ZX-Rainbow configuration file: No such file or directory\n");
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(dir.Files(), before);
+TEST(PrismcatRun, AConfigurationThatCannotBeReadWritesNothing) {
+  const struct {
+    const char* What;
+    const char* LinkTarget;  // of RAINBOW.CFG; nullptr: no configuration
+    std::string Stderr;
+  } cases[] = {
+      {"no configuration", nullptr,
+       "Open ZX-Rainbow configuration file: No such file or directory\n"},
+      {"an endless configuration", "/dev/zero",
+       "Read config: Token too long in configuration file\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    WriteCatalogue(dir, {});
+    ::unlink((dir / "RAINBOW.CFG").c_str());
+    if (c.LinkTarget != nullptr) {
+      ASSERT_EQ(::symlink(c.LinkTarget, (dir / "RAINBOW.CFG").c_str()), 0);
+    }
+    const auto before = dir.Files();
+    RunResult run = RunPrismcat(dir);
+    EXPECT_EQ(run.Stdout, kBanner);
+    EXPECT_EQ(run.Stderr, c.Stderr);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(dir.Files(), before);
+  }
 }
 
 }  // namespace

@@ -34,13 +34,19 @@ class InstalledFile {
 };
 
 // Every character that the stream hands out, up to its end.
-std::string Characters(const std::string& bytes, std::size_t max_read) {
-  InstalledFile file(bytes, max_read);
-  ConfigStream stream(OneFileSystem::kHandle);
+std::string Drain(ConfigStream& stream) {
   std::string out;
   for (int c = stream.Get(); c != ConfigStream::kEnd; c = stream.Get()) {
     out += static_cast<char>(c);
   }
+  return out;
+}
+
+// The characters of `bytes` read in pieces of at most `max_read` bytes.
+std::string Characters(const std::string& bytes, std::size_t max_read) {
+  InstalledFile file(bytes, max_read);
+  ConfigStream stream(OneFileSystem::kHandle);
+  const std::string out = Drain(stream);
   EXPECT_TRUE(stream.AtEnd());
   // Once at its end, the stream reads no more.
   const std::size_t reads = file.Fs().Reads;
@@ -96,11 +102,7 @@ TEST(ConfigStream, AFailedReadIsTheEndOfTheFile) {
   InstalledFile file("abcdef", 0);
   file.Fs().BadFrom = 4;
   ConfigStream stream(OneFileSystem::kHandle);
-  std::string out;
-  for (int c = stream.Get(); c != ConfigStream::kEnd; c = stream.Get()) {
-    out += static_cast<char>(c);
-  }
-  EXPECT_EQ(out, "abcd");
+  EXPECT_EQ(Drain(stream), "abcd");
 }
 
 TEST(ReadConfigToken, SplitsTextIntoTokens) {
