@@ -51,6 +51,10 @@ std::string Line(const LineColumns& c) {
   return line;
 }
 
+std::string PathsLine(const std::string& directory) {
+  return "GameDir                = " + directory + "\r\n";
+}
+
 testing::RunResult RunPrismcat(const testing::ScratchDir& dir, const testing::RunOptions& options) {
   return testing::RunProgram(PRISMCAT_PATH, dir.Path(), options);
 }

@@ -57,6 +57,9 @@ struct LineColumns {
 };
 std::string Line(const LineColumns& columns);
 
+// The line of PATHS.INI that names `directory`.
+std::string PathsLine(const std::string& directory);
+
 testing::RunResult RunPrismcat(const testing::ScratchDir& dir,
                                const testing::RunOptions& options = {});
 

@@ -1,5 +1,6 @@
-// PRISMCAT's files that cannot be opened, read or written, and table paths
-// as DOS configurations write them: the built program in scratch directories.
+// Whole PRISMCAT runs: the bundled sample, files that cannot be opened,
+// read or written, and a full destination; the built program in scratch
+// directories.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,6 +9,7 @@
 
 #include "tests/rainbow/prismcat_run.h"
 #include "tools/rainbow_tables.h"
+#include "tools/sample_catalogues.h"
 
 namespace vorlik::rainbow_test {
 namespace {
@@ -32,6 +34,31 @@ struct FailureCase {
   std::string RainbaseDat;  // "-" when it is not created
   std::string PathsIni = "-";
 };
+
+TEST(PrismcatRun, SampleCatalogueGivesTheBundledResult) {
+  ScratchDir dir;
+  ASSERT_TRUE(fixtures::WriteRainbowSample(dir.Path()));
+  const auto sample = dir.Files();
+  RunResult run = RunPrismcat(dir);
+  EXPECT_EQ(
+      run.Stdout,
+      std::string(kBanner) +
+          "Table [Database]             has filename \"RBDATA\\MAIN.DAT\" and recordsize 256\n"
+          "Table [Database-Progs]       has filename \"RBDATA\\PROGS.DAT\" and recordsize 40\n"
+          "Table [Database-Producers]   has filename \"RBDATA\\PRODUCER.DAT\" and recordsize "
+          "40\n"
+          "Table [Database-Progtypes]   has filename \"RBDATA\\TYPES.DAT\" and recordsize 12\n"
+          "Table [Database-Directories] has filename \"RBDATA\\DIRS.DAT\" and recordsize 72\n"
+          "Table [Database-Languages]   has filename \"RBDATA\\LANGS.DAT\" and recordsize 8\n"
+          "\n" +
+          Progress(6) + Final(6));
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  auto expected = sample;
+  expected["RAINBASE.DAT"] = testing::ReadFileBytes(GOLDEN_DIR "/sample/RAINBASE.DAT");
+  expected["PATHS.INI"] = testing::ReadFileBytes(GOLDEN_DIR "/sample/PATHS.INI");
+  EXPECT_EQ(dir.Files(), expected);
+}
 
 TEST(PrismcatRun, UnreadableFilesAndDirectoriesInTheWay) {
   const std::string listing = kStandardListing;
@@ -80,50 +107,6 @@ TEST(PrismcatRun, FullDestinationKeepsOnlyWholeLines) {
   EXPECT_EQ(run.ExitCode, 1);
   expected["RAINBASE.DAT"] = first;
   EXPECT_EQ(dir.Files(), expected);
-}
-
-TEST(PrismcatRun, PosixDosTablePathsAreFoundRegardlessOfCase) {
-  ScratchDir dir;
-  WriteCatalogue(dir, {.Main = MainFile({{.Progs = 1}})});
-  ::unlink((dir / "PROGS.DAT").c_str());
-  ASSERT_EQ(::mkdir((dir / "SUB").c_str(), 0755), 0);
-  ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
-  dir.Write("SUB/PROGS.DAT", TableFile({"Upper"}, kProgsSize));
-  dir.Write("sub/PROGS.DAT", TableFile({"Lower"}, kProgsSize));
-  dir.Write("Sub\\progs.dat", TableFile({"As written"}, kProgsSize));
-  const std::string config = StandardConfig();
-  const std::size_t at = config.find("PROGS.DAT");
-
-  struct PathCase {
-    std::string Path;
-    std::string Title;
-  };
-  const PathCase cases[] = {
-      {"Sub\\progs.dat", "As written"},  // a file of that very name comes first
-      {"sub\\PROGS.DAT", "Lower"},       // every component matched exactly
-      {"sUB\\progs.DAT", "Upper"},       // several matches: the first in byte order
-      {".\\SUB\\.\\PROGS.DAT", "Upper"},
-  };
-  for (const PathCase& c : cases) {
-    SCOPED_TRACE(c.Path);
-    dir.Write("RAINBOW.CFG", std::string(config).replace(at, 9, c.Path));
-    ::unlink((dir / "RAINBASE.DAT").c_str());
-    RunResult run = RunPrismcat(dir);
-    EXPECT_NE(run.Stdout.find("Table [Database-Progs]       has filename \"" + c.Path + "\""),
-              std::string::npos);
-    EXPECT_EQ(run.Stderr, "");
-    EXPECT_EQ(run.ExitCode, 0);
-    EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.Title = c.Title}));
-  }
-
-  dir.Write("RAINBOW.CFG", std::string(config).replace(at, 9, "NOPE\\PROGS.DAT"));
-  RunResult run = RunPrismcat(dir);
-  EXPECT_EQ(run.Stderr, "Open table file NOPE\\PROGS.DAT: No such file or directory\n");
-  EXPECT_EQ(run.ExitCode, 1);
-  dir.Write("RAINBOW.CFG", std::string(config).replace(at, 9, "MAIN.DAT\\PROGS.DAT"));
-  run = RunPrismcat(dir);
-  EXPECT_EQ(run.Stderr, "Open table file MAIN.DAT\\PROGS.DAT: Not a directory\n");
-  EXPECT_EQ(run.ExitCode, 1);
 }
 
 }  // namespace

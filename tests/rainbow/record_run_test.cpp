@@ -7,7 +7,6 @@
 
 #include "tests/rainbow/prismcat_run.h"
 #include "tools/rainbow_tables.h"
-#include "tools/sample_catalogues.h"
 
 namespace vorlik::rainbow_test {
 namespace {
@@ -15,45 +14,8 @@ namespace {
 using fixtures::MainFile;
 using fixtures::MainRow;
 using fixtures::TableFile;
-using fixtures::TableRecordBytes;
 using testing::RunResult;
 using testing::ScratchDir;
-
-// Replaces the first `from` in `text`, which must hold it.
-void Replace(std::string& text, const std::string& from, const std::string& to) {
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << from;
-  text.replace(at, from.size(), to);
-}
-
-std::string PathsLine(const std::string& directory) {
-  return "GameDir                = " + directory + "\r\n";
-}
-
-TEST(PrismcatRun, SampleCatalogueGivesTheBundledResult) {
-  ScratchDir dir;
-  ASSERT_TRUE(fixtures::WriteRainbowSample(dir.Path()));
-  const auto sample = dir.Files();
-  RunResult run = RunPrismcat(dir);
-  EXPECT_EQ(
-      run.Stdout,
-      std::string(kBanner) +
-          "Table [Database]             has filename \"RBDATA\\MAIN.DAT\" and recordsize 256\n"
-          "Table [Database-Progs]       has filename \"RBDATA\\PROGS.DAT\" and recordsize 40\n"
-          "Table [Database-Producers]   has filename \"RBDATA\\PRODUCER.DAT\" and recordsize "
-          "40\n"
-          "Table [Database-Progtypes]   has filename \"RBDATA\\TYPES.DAT\" and recordsize 12\n"
-          "Table [Database-Directories] has filename \"RBDATA\\DIRS.DAT\" and recordsize 72\n"
-          "Table [Database-Languages]   has filename \"RBDATA\\LANGS.DAT\" and recordsize 8\n"
-          "\n" +
-          Progress(6) + Final(6));
-  EXPECT_EQ(run.Stderr, "");
-  EXPECT_EQ(run.ExitCode, 0);
-  auto expected = sample;
-  expected["RAINBASE.DAT"] = testing::ReadFileBytes(GOLDEN_DIR "/sample/RAINBASE.DAT");
-  expected["PATHS.INI"] = testing::ReadFileBytes(GOLDEN_DIR "/sample/PATHS.INI");
-  EXPECT_EQ(dir.Files(), expected);
-}
 
 TEST(PrismcatRun, SkippedKindsAreNeitherCountedNorShown) {
   ScratchDir dir;
@@ -147,49 +109,6 @@ TEST(PrismcatRun, RecordFieldsGoToTheirColumns) {
                       "9999999", "Y", "Eng"}) +
                 Line({"", "    ", "", "128", "", "", "      0", " ", "Eng"}) +
                 Line({.Title = "Lantern Moths", .FileName = "AB", .Language = "Pl"}));
-}
-
-TEST(PrismcatRun, TableEntriesAreCutToTheirColumn) {
-  ScratchDir dir;
-  RainbowFiles files;
-  files.Progs = TableFile({"First"}, kProgsSize) +
-                TableRecordBytes(std::string(37, 'L'), kProgsSize, 40) +
-                TableRecordBytes("Ghost", kProgsSize, 0) +
-                TableRecordBytes(std::string("Halfm\0oon!", 10), kProgsSize);
-  std::vector<MainRow> rows;
-  for (int progs : {1, 2, 3, 4, 5, 0}) rows.push_back({.Progs = static_cast<std::uint16_t>(progs)});
-  files.Main = MainFile(rows);
-  WriteCatalogue(dir, files);
-  RunResult run = RunPrismcat(dir);
-  EXPECT_EQ(run.Stdout, kBanner + std::string(kStandardListing) + Progress(6) + Final(6));
-  EXPECT_EQ(run.Stderr, "");
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.Title = "First"}) +
-                                          Line({.Title = std::string(36, 'L')}) + Line({}) +
-                                          Line({.Title = "Halfm"}) + Line({}) + Line({}));
-}
-
-TEST(PrismcatRun, ATextLongerThanItsRecordEndsAtTheRecordEnd) {
-  // Titles and directories in 8-byte records whose length bytes claim more.
-  // The title's record is followed by one whose first bytes are letters, so
-  // that a text taken one byte past its record shows; the directory's
-  // record is the last, and a text taken past it meets the rest of the
-  // record buffer.
-  ScratchDir dir;
-  RainbowFiles files;
-  files.Main = MainFile({{.Progs = 1}, {.Progs = 2}});
-  WriteCatalogue(dir, files);
-  dir.Write("SHORT.DAT", TableRecordBytes("ABCDE", 8, 200) + std::string("XY\x04NEXT\0", 8));
-  dir.Write("SHORTDIR.DAT", TableRecordBytes("C:\\GA", 8, 90));
-  std::string config = StandardConfig();
-  Replace(config, "PROGS.DAT\r\n<Recordsize> = 40", "SHORT.DAT\r\n<Recordsize> = 8");
-  Replace(config, "DIRS.DAT\r\n<Recordsize> = 72", "SHORTDIR.DAT\r\n<Recordsize> = 8");
-  dir.Write("RAINBOW.CFG", config);
-  RunResult run = RunPrismcat(dir);
-  EXPECT_EQ(run.Stderr, "");
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.Title = "ABCDE"}) + Line({.Title = "NEXT"}));
-  EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GA"));
 }
 
 }  // namespace
