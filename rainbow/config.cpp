@@ -94,10 +94,11 @@ void CheckAndOpenTable(RainbowTable& table, bool is_main_file) {
   const char* name = table.SectionName;
   if (!table.PathSet) FailF("Read config: Missing filename for table [%s]\n", name);
   if (!table.RecordSizeSet) FailF("Read config: Missing recordsize for table [%s]\n", name);
-  if (!is_main_file && (table.RecordSize < static_cast<int>(kMinTableRecordSize) ||
-                        table.RecordSize > static_cast<int>(kMaxTableRecordSize))) {
-    FailF("Read config: Invalid recordsize %d for table [%s] - allowed is %zu to %zu\n",
-          table.RecordSize, name, kMinTableRecordSize, kMaxTableRecordSize);
+  const int smallest = static_cast<int>(kMinTableRecordSize);
+  const int largest = static_cast<int>(kMaxTableRecordSize);
+  if (!is_main_file && (table.RecordSize < smallest || table.RecordSize > largest)) {
+    FailF("Read config: Invalid recordsize %d for table [%s] - allowed is %d to %d\n",
+          table.RecordSize, name, smallest, largest);
   }
   const int padding = kListedSectionWidth - 2 - static_cast<int>(std::strlen(name));
   PrintF("Table [%s]%*s has filename \"%s\" and recordsize %d\n", name, padding > 0 ? padding : 0,
