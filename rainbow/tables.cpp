@@ -22,7 +22,7 @@ constexpr std::size_t kTextOffset = 3;
 constexpr std::size_t kMaxEntryNumber = 65535;
 // Room for a table is made 64 KiB at first, then doubled each time it is
 // full, so that a small table takes little memory and a large one few reads.
-constexpr std::size_t kFirstHoldRead = 64 * 1024;
+constexpr std::size_t kFirstHoldSize = 64 * 1024;
 
 void CloseIfOpen(int& handle) {
   if (handle < 0) return;
@@ -56,7 +56,7 @@ void HoldTable(const RainbowTable& descriptor, std::size_t record_size, HeldTabl
   const std::size_t reach = kMaxEntryNumber * record_size;
   while (held.Size < reach) {
     if (held.Size == held.Capacity) {
-      std::size_t more = held.Capacity < kFirstHoldRead ? kFirstHoldRead : held.Capacity;
+      std::size_t more = held.Capacity < kFirstHoldSize ? kFirstHoldSize : held.Capacity;
       if (more > reach - held.Capacity) more = reach - held.Capacity;
       if (!GrowHeldTable(held, held.Capacity + more, allocate)) {
         FailFile("Read additional file", descriptor.Path, -ENOMEM);
