@@ -1,7 +1,8 @@
 # The compiler and linker settings of every target, as the INTERFACE target
 # vorlik_options that each target links:
 #   - warnings (as errors with VORLIK_WERROR);
-#   - AddressSanitizer and UndefinedBehaviorSanitizer (VORLIK_SANITIZE);
+#   - AddressSanitizer and UndefinedBehaviorSanitizer (VORLIK_SANITIZE), and
+#     libFuzzer's coverage (VORLIK_FUZZ);
 #   - the hardening of the Debian toolchain for a native Release build
 #     (fortified functions, stack protector, full RELRO, position-independent
 #     executables);
@@ -23,6 +24,10 @@ if(VORLIK_SANITIZE)
   target_compile_options(vorlik_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=all)
   target_link_options(vorlik_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(VORLIK_FUZZ)
+  # Coverage for libFuzzer in every library; the fuzzers link its driver.
+  target_compile_options(vorlik_options INTERFACE -fsanitize=fuzzer-no-link)
 endif()
 
 if(WIN32)
