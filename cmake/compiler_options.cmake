@@ -31,7 +31,9 @@ if(VORLIK_FUZZ)
 endif()
 
 if(WIN32)
-  target_link_options(vorlik_options INTERFACE -static -static-libgcc -static-libstdc++)
+  # Release programs are stripped at the link: the zip holds no debug sections.
+  target_link_options(vorlik_options INTERFACE -static -static-libgcc -static-libstdc++
+    $<$<CONFIG:Release>:-s>)
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT VORLIK_SANITIZE)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)
