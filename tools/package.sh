@@ -42,15 +42,33 @@ install_missing() {
     > /dev/null 2>&1 || echo "note: $2 could not be installed"
 }
 
+# configure PRESET DIR LABEL: configures DIR with PRESET; ends the script
+# on a failure.
+configure() {
+  mkdir -p "$2"
+  (cd "$top" && cmake --preset "$1" -B "$2") > "$2/package-configure.log" 2>&1 \
+    || { cat "$2/package-configure.log"; report FAIL "$3 configure"; finish; }
+}
+
+# package PRESET DIR GENERATOR LABEL: configures DIR with PRESET, builds it
+# and makes its package; ends the script on a failure.
+package() {
+  local preset=$1 dir=$2 generator=$3 label=$4
+  configure "$preset" "$dir" "$label"
+  cmake --build "$dir" --parallel "$jobs" > "$dir/package-build.log" 2>&1 \
+    || { tail -n 40 "$dir/package-build.log"; report FAIL "$label build"; finish; }
+  rm -f "$dir"/*.deb "$dir"/*.zip
+  (cd "$dir" && cpack -G "$generator") > "$dir/package-cpack.log" 2>&1 \
+    || { cat "$dir/package-cpack.log"; report FAIL "cpack -G $generator"; finish; }
+}
+
 install_missing mandoc mandoc
 install_missing lintian lintian
 programs=(dbfcat prismcat z80start)
 
 # --- native build and the Debian package ------------------------------------
 echo "== native build and Debian package in $build"
-mkdir -p "$build"
-(cd "$top" && cmake --preset release -B "$build") > "$build/package-configure.log" 2>&1 \
-  || { cat "$build/package-configure.log"; report FAIL "native configure"; finish; }
+configure release "$build" native
 
 # The manual pages as installed: with the version and date in the header.
 echo "== manual pages"
@@ -71,11 +89,7 @@ for program in "${programs[@]}"; do
   if [[ -z $out ]]; then report ok "$program.1 lints clean"; else report FAIL "$program.1" "$out"; fi
 done
 
-cmake --build "$build" --parallel "$jobs" > "$build/package-build.log" 2>&1 \
-  || { tail -n 40 "$build/package-build.log"; report FAIL "native build"; finish; }
-rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB) > "$build/package-cpack.log" 2>&1 \
-  || { cat "$build/package-cpack.log"; report FAIL "cpack -G DEB"; finish; }
+package release "$build" DEB native
 debs=("$build"/*.deb)
 deb=${debs[0]}
 [[ -f $deb ]] || { report FAIL "cpack -G DEB" "no .deb made"; finish; }
@@ -242,14 +256,7 @@ if [[ -z $have_mingw ]]; then
 elif ! command -v unzip > /dev/null; then
   skip_zip "no unzip to check its content"
 else
-  mkdir -p "$win_build"
-  (cd "$top" && cmake --preset mingw -B "$win_build") > "$win_build/package-configure.log" 2>&1 \
-    || { cat "$win_build/package-configure.log"; report FAIL "Windows configure"; finish; }
-  cmake --build "$win_build" --parallel "$jobs" > "$win_build/package-build.log" 2>&1 \
-    || { tail -n 40 "$win_build/package-build.log"; report FAIL "Windows build"; finish; }
-  rm -f "$win_build"/*.zip
-  (cd "$win_build" && cpack -G ZIP) > "$win_build/package-cpack.log" 2>&1 \
-    || { cat "$win_build/package-cpack.log"; report FAIL "cpack -G ZIP"; finish; }
+  package mingw "$win_build" ZIP Windows
   zips=("$win_build"/*.zip)
   zip_file=${zips[0]}
   if [[ ! -f $zip_file ]]; then
