@@ -135,6 +135,8 @@ run_converter_tests() {
     "DbfcatRun.*:-$not_on_windows"
   end_to_end_case "prismcat.exe on the end-to-end cases" "$native/tests/rainbow/rainbow_tests" \
     "PrismcatRun.*:-$not_on_windows"
+  end_to_end_case "dbfcat.exe and prismcat.exe answer --help and --version" \
+    "$native/tests/platform/program_options_tests" "ProgramOptions.*"
 }
 
 # Cases that depend on POSIX behaviour: a directory opened as a file (Windows
