@@ -3,11 +3,16 @@
 #   include(cmake/install.cmake)       at the end of the root CMakeLists.txt
 #
 # Native builds install the programs into bin, their manual pages
-# (compressed with gzip where it is found) into the man1 directory, and the
-# README and the licence into the documentation directory
-# (share/doc/vorlik-tools). A Windows build puts the .exe programs, the
-# README and the licence side by side at the top of the install tree, which
-# is the layout of the Windows zip.
+# (compressed with gzip) into the man1 directory, and the user README, the
+# licence, the Debian copyright file and changelog.Debian.gz into the
+# documentation directory (share/doc/vorlik-tools). A Windows build puts the
+# .exe programs, README.txt, LICENSE.txt and the manual pages rendered as
+# text (dbfcat.txt, ...) side by side at the top of the install tree, all
+# with CR LF: the layout of the Windows zip.
+#
+# The manual pages get the package version and VORLIK_RELEASE_DATE in their
+# headers. The user README is the part of README.md before its developers'
+# part ("## For developers").
 include_guard(GLOBAL)
 
 # The Debian name of the package, also the name of its documentation
@@ -17,13 +22,8 @@ set(CMAKE_INSTALL_DOCDIR "share/doc/vorlik-tools" CACHE PATH
 include(GNUInstallDirs)
 
 get_filename_component(VORLIK_SOURCE_TOP "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
-
-set(VORLIK_PROGRAMS "")
-foreach(program dbfcat prismcat z80start)
-  if(TARGET ${program})
-    list(APPEND VORLIK_PROGRAMS ${program})
-  endif()
-endforeach()
+set(vorlik_doc_build "${CMAKE_BINARY_DIR}/doc")
+set(VORLIK_PROGRAMS dbfcat prismcat z80start)
 
 if(WIN32)
   set(vorlik_bin_dir .)
@@ -37,35 +37,77 @@ foreach(program IN LISTS VORLIK_PROGRAMS)
   install(TARGETS ${program} RUNTIME DESTINATION ${vorlik_bin_dir})
 endforeach()
 
-if(NOT WIN32)
-  find_program(VORLIK_GZIP gzip)
-  set(vorlik_man_pages "")
-  foreach(program IN LISTS VORLIK_PROGRAMS)
-    set(page "${VORLIK_SOURCE_TOP}/man/${program}.1")
-    if(NOT EXISTS "${page}")
-      message(WARNING "no manual page ${page} for ${program}")
-      continue()
-    endif()
-    if(VORLIK_GZIP)
-      # -n: no name or time stamp inside, so the package is reproducible.
-      set(packed "${CMAKE_BINARY_DIR}/man/${program}.1.gz")
-      add_custom_command(
-        OUTPUT "${packed}"
-        COMMAND ${CMAKE_COMMAND} -E copy "${page}" "${CMAKE_BINARY_DIR}/man/${program}.1"
-        COMMAND ${VORLIK_GZIP} -9 -n -f "${CMAKE_BINARY_DIR}/man/${program}.1"
-        DEPENDS "${page}"
-        COMMENT "Compressing the manual page ${program}.1"
-        VERBATIM)
-      list(APPEND vorlik_man_pages "${packed}")
-    else()
-      list(APPEND vorlik_man_pages "${page}")
-    endif()
-  endforeach()
-  if(vorlik_man_pages)
-    add_custom_target(vorlik_man_pages ALL DEPENDS ${vorlik_man_pages})
-    install(FILES ${vorlik_man_pages} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-  endif()
-endif()
+# The manual pages with the version and date filled in.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${VORLIK_SOURCE_TOP}/README.md")
+foreach(program IN LISTS VORLIK_PROGRAMS)
+  configure_file("${VORLIK_SOURCE_TOP}/man/${program}.1" "${vorlik_doc_build}/${program}.1" @ONLY)
+endforeach()
 
-install(FILES "${VORLIK_SOURCE_TOP}/README.md" "${VORLIK_SOURCE_TOP}/LICENSE"
-        DESTINATION ${vorlik_doc_dir})
+# The user README: README.md up to its developers' part.
+file(READ "${VORLIK_SOURCE_TOP}/README.md" vorlik_readme)
+string(FIND "${vorlik_readme}" "\n## For developers" vorlik_developers)
+if(vorlik_developers LESS 0)
+  message(FATAL_ERROR "README.md has no \"## For developers\" part")
+endif()
+string(SUBSTRING "${vorlik_readme}" 0 ${vorlik_developers} vorlik_readme)
+file(WRITE "${vorlik_doc_build}/README.md" "${vorlik_readme}\n")
+
+if(WIN32)
+  find_program(VORLIK_GROFF groff REQUIRED)
+  set(texts "")
+  foreach(pair "README.md=README.txt" "LICENSE=LICENSE.txt")
+    string(REPLACE "=" ";" pair "${pair}")
+    list(GET pair 0 from)
+    list(GET pair 1 to)
+    set(source "${vorlik_doc_build}/${from}")
+    if(from STREQUAL "LICENSE")
+      set(source "${VORLIK_SOURCE_TOP}/LICENSE")
+    endif()
+    add_custom_command(
+      OUTPUT "${vorlik_doc_build}/${to}"
+      COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${vorlik_doc_build}/${to}
+              -P "${VORLIK_SOURCE_TOP}/cmake/windows_text.cmake"
+      DEPENDS "${source}" "${VORLIK_SOURCE_TOP}/cmake/windows_text.cmake"
+      VERBATIM)
+    list(APPEND texts "${vorlik_doc_build}/${to}")
+  endforeach()
+  foreach(program IN LISTS VORLIK_PROGRAMS)
+    add_custom_command(
+      OUTPUT "${vorlik_doc_build}/${program}.txt"
+      COMMAND ${CMAKE_COMMAND} -DIN=${vorlik_doc_build}/${program}.1
+              -DOUT=${vorlik_doc_build}/${program}.txt -DGROFF=${VORLIK_GROFF}
+              -P "${VORLIK_SOURCE_TOP}/cmake/windows_text.cmake"
+      DEPENDS "${vorlik_doc_build}/${program}.1" "${VORLIK_SOURCE_TOP}/cmake/windows_text.cmake"
+      COMMENT "Rendering the manual page ${program}.1 as text"
+      VERBATIM)
+    list(APPEND texts "${vorlik_doc_build}/${program}.txt")
+  endforeach()
+  add_custom_target(vorlik_documents ALL DEPENDS ${texts})
+  install(FILES ${texts} DESTINATION ${vorlik_doc_dir})
+else()
+  find_program(VORLIK_GZIP gzip REQUIRED)
+  set(packed "")
+  # -n: no name or time stamp inside, so the package is reproducible.
+  foreach(program IN LISTS VORLIK_PROGRAMS)
+    add_custom_command(
+      OUTPUT "${vorlik_doc_build}/${program}.1.gz"
+      COMMAND ${VORLIK_GZIP} -9 -n -c ${program}.1 > ${program}.1.gz
+      WORKING_DIRECTORY "${vorlik_doc_build}"
+      DEPENDS "${vorlik_doc_build}/${program}.1"
+      COMMENT "Compressing the manual page ${program}.1")
+    list(APPEND packed "${vorlik_doc_build}/${program}.1.gz")
+  endforeach()
+  add_custom_command(
+    OUTPUT "${vorlik_doc_build}/changelog.Debian.gz"
+    COMMAND ${VORLIK_GZIP} -9 -n -c "${VORLIK_SOURCE_TOP}/cmake/debian/changelog"
+            > changelog.Debian.gz
+    WORKING_DIRECTORY "${vorlik_doc_build}"
+    DEPENDS "${VORLIK_SOURCE_TOP}/cmake/debian/changelog")
+  add_custom_target(vorlik_documents ALL
+    DEPENDS ${packed} "${vorlik_doc_build}/changelog.Debian.gz")
+  install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES "${vorlik_doc_build}/README.md" "${VORLIK_SOURCE_TOP}/LICENSE"
+                "${VORLIK_SOURCE_TOP}/cmake/debian/copyright"
+                "${vorlik_doc_build}/changelog.Debian.gz"
+          DESTINATION ${vorlik_doc_dir})
+endif()

@@ -5,13 +5,17 @@
 # Native build:  cpack -G DEB    ->  vorlik-tools_<version>-1_<arch>.deb
 # Windows build (cmake/mingw-i686.cmake):
 #                cpack -G ZIP    ->  vorlik-tools-<version>-win32.zip, holding
-#                the three .exe programs, README.md and LICENSE.
+#                the three .exe programs, README.txt, LICENSE.txt and the
+#                manual pages as text (see install.cmake).
+# <version> is the project's VERSION. tools/package.sh builds both and
+# checks them (lintian on the .deb).
 include_guard(GLOBAL)
 include(${CMAKE_CURRENT_LIST_DIR}/install.cmake)
 
 set(CPACK_PACKAGE_NAME "vorlik-tools")
 set(CPACK_PACKAGE_VENDOR "VORLIK tools developers")
-set(CPACK_PACKAGE_CONTACT "VORLIK tools developers")
+set(VORLIK_MAINTAINER "VORLIK tools developers <vorlik-tools@example.org>")
+set(CPACK_PACKAGE_CONTACT "${VORLIK_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION "${CMAKE_PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
     "Fill a VORLIK catalogue from Warajevo and ZX-Rainbow catalogues")
@@ -35,7 +39,7 @@ else()
   set(CPACK_GENERATOR "DEB")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_RELEASE 1)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "VORLIK tools developers")
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${VORLIK_MAINTAINER}")
   set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
   set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -27,16 +27,13 @@ build=${BUILD_DIR:-$top/build-fuzz}
 workers=${WORKERS:-1}
 cxx=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
 
-generator=()
-command -v ninja >/dev/null && generator=(-G Ninja)
 if [ ! -f "$build/CMakeCache.txt" ]; then
-  cmake -S "$top/fuzz" -B "$build" "${generator[@]}" -DCMAKE_CXX_COMPILER="$cxx" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  (cd "$top" && cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx") >/dev/null
 fi
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
 
 rm -rf "$build/seeds"
-"$build/make_fuzz_seeds" "$build/seeds"
+"$build/fuzz/make_fuzz_seeds" "$build/seeds"
 
 max_len() {
   case $1 in
@@ -46,9 +43,6 @@ max_len() {
   esac
 }
 
-dictionary() {
-  if [ -f "$top/fuzz/$1.dict" ]; then echo "-dict=$top/fuzz/$1.dict"; fi
-}
 
 # The fuzzing processes of one target.
 workers_of() {
@@ -68,12 +62,14 @@ for target in "${targets[@]}"; do
   logs=$build/logs/$target
   mkdir -p "$corpus" "$findings" "$logs"
   rm -f "$logs"/*.log
+  dictionary=()
+  [ -f "$top/fuzz/$target.dict" ] && dictionary=("-dict=$top/fuzz/$target.dict")
   for worker in $(seq 1 "$(workers_of "$target")"); do
     # Each worker is a fuzzing process of its own; they share the corpus.
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=0 UBSAN_OPTIONS=print_stacktrace=1 \
       timeout --kill-after=30 $((seconds + 120)) \
-      "$build/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-      -max_len="$(max_len "$target")" $(dictionary "$target") -print_final_stats=1 \
+      "$build/fuzz/${target}_fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+      -max_len="$(max_len "$target")" "${dictionary[@]}" -print_final_stats=1 \
       -artifact_prefix="$findings/" -seed=$((worker * 7919 + ${#target})) \
       "$corpus" "$build/seeds/$target" >"$logs/worker-$worker.log" 2>&1 &
     pids[$target.$worker]=$!

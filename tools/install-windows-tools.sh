@@ -31,6 +31,7 @@ export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-apt-get update -q
-apt-get install -y -q mingw-w64 wine wine32:i386
+# Wait for the lock of another package manager run instead of failing at once.
+apt-get -o DPkg::Lock::Timeout=300 update -q
+apt-get -o DPkg::Lock::Timeout=300 install -y -q mingw-w64 wine wine32:i386
 have_tools

@@ -1,15 +1,19 @@
 #!/usr/bin/env bash
 # Builds the packages of the VORLIK tools and checks them:
 #   - lints the manual pages (groff -ww, and mandoc -T lint where installed);
-#   - builds the native programs and the Debian package (cpack -G DEB),
-#     lists it, unpacks it into a scratch root (dpkg -x), renders the
+#   - builds the native programs (preset release: hardened, stripped) and
+#     the Debian package (cpack -G DEB), lists it, checks it with lintian
+#     (an E: or W: line fails; lintian is installed when missing and this
+#     runs as root), unpacks it into a scratch root (dpkg -x), renders the
 #     installed manual pages, runs the installed dbfcat and prismcat on the
 #     bundled sample catalogues and compares everything they print and write
 #     with a run of the freshly built programs and with the expected files of
 #     the tests, and runs the installed z80start with a stand-in z80.exe;
 #   - where the mingw-w64 cross compiler is installed, cross-builds the
-#     Windows programs, makes the zip (cpack -G ZIP) and lists its content;
-#     otherwise says why the zip was skipped.
+#     Windows programs (preset mingw), makes the zip (cpack -G ZIP), lists
+#     its content and checks that its programs are stripped and its text
+#     files (README.txt, LICENSE.txt, the manual pages as text) have CR LF;
+#     otherwise says why the zip was skipped (a failure under CI=true).
 # Ends with "package: N passed, N failed" and a non-zero exit code on any
 # failure. Environment:
 #   VORLIK_PACKAGE_BUILD      native build directory (default: build-pkg)
@@ -21,91 +25,81 @@ build=${VORLIK_PACKAGE_BUILD:-$top/build-pkg}
 win_build=${VORLIK_PACKAGE_WIN_BUILD:-$top/build-pkg-win}
 jobs=$(nproc 2> /dev/null || echo 2)
 
-passed=0
-failed=0
-report() { # report ok|FAIL NAME [DETAIL]
-  if [[ $1 == ok ]]; then
-    passed=$((passed + 1))
-    echo "ok   $2"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $2${3:+: $3}"
-  fi
-}
+# shellcheck source=tools/lib/report.sh
+. "$top/tools/lib/report.sh"
 finish() {
-  echo "package: $passed passed, $failed failed"
-  [[ $failed -eq 0 && $passed -gt 0 ]]
+  report_summary package
   exit
 }
 
-generator=()
-command -v ninja > /dev/null 2>&1 && generator=(-G Ninja)
-
-# The root CMakeLists.txt includes the install and packaging rules; until it
-# does, they are brought in through a project hook in the build directory.
-hook_options() { # hook_options BUILD_DIR
-  if grep -Eq '^[^#]*include\(.*cmake/packaging\.cmake' "$top/CMakeLists.txt"; then
-    return
-  fi
-  mkdir -p "$1"
-  cat > "$1/vorlik-packaging-hook.cmake" << 'EOF'
-cmake_language(DEFER DIRECTORY "${CMAKE_SOURCE_DIR}"
-               CALL include "${CMAKE_SOURCE_DIR}/cmake/packaging.cmake")
-EOF
-  echo "-DCMAKE_PROJECT_INCLUDE=$1/vorlik-packaging-hook.cmake"
+# install_missing COMMAND PACKAGE: installs PACKAGE when COMMAND is missing
+# and this runs as root with apt-get.
+install_missing() {
+  command -v "$1" > /dev/null && return
+  [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null || return 0
+  (apt-get -o DPkg::Lock::Timeout=300 update -qq &&
+    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq "$2") \
+    > /dev/null 2>&1 || echo "note: $2 could not be installed"
 }
 
-# --- manual pages -----------------------------------------------------------
+# configure PRESET DIR LABEL: configures DIR with PRESET; ends the script
+# on a failure.
+configure() {
+  mkdir -p "$2"
+  (cd "$top" && cmake --preset "$1" -B "$2") > "$2/package-configure.log" 2>&1 \
+    || { cat "$2/package-configure.log"; report FAIL "$3 configure"; finish; }
+}
+
+# package PRESET DIR GENERATOR LABEL: configures DIR with PRESET, builds it
+# and makes its package; ends the script on a failure.
+package() {
+  local preset=$1 dir=$2 generator=$3 label=$4
+  configure "$preset" "$dir" "$label"
+  cmake --build "$dir" --parallel "$jobs" > "$dir/package-build.log" 2>&1 \
+    || { tail -n 40 "$dir/package-build.log"; report FAIL "$label build"; finish; }
+  rm -f "$dir"/*.deb "$dir"/*.zip
+  (cd "$dir" && cpack -G "$generator") > "$dir/package-cpack.log" 2>&1 \
+    || { cat "$dir/package-cpack.log"; report FAIL "cpack -G $generator"; finish; }
+}
+
+install_missing mandoc mandoc
+install_missing lintian lintian
+programs=(dbfcat prismcat z80start)
+
+# --- native build and the Debian package ------------------------------------
+echo "== native build and Debian package in $build"
+configure release "$build" native
+
+# The manual pages as installed: with the version and date in the header.
 echo "== manual pages"
-if ! command -v mandoc > /dev/null && [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null; then
-  (apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq mandoc) \
-    > /dev/null 2>&1 || echo "note: mandoc could not be installed"
-fi
 linters=0
 command -v groff > /dev/null && linters=$((linters + 1))
 command -v mandoc > /dev/null && linters=$((linters + 1))
 [[ $linters -gt 0 ]] || report FAIL "manual pages" "neither groff nor mandoc is installed"
-for program in dbfcat prismcat z80start; do
-  page=$top/man/$program.1
-  if [[ ! -f $page ]]; then
-    report FAIL "man/$program.1" "missing"
-    continue
-  fi
+for program in "${programs[@]}"; do
+  page=$build/doc/$program.1
   out=""
+  grep -q '@' <(head -n 1 "$page") && out+="unfilled header: $(head -n 1 "$page")"
   if command -v groff > /dev/null; then
     out+=$(groff -ww -man -z "$page" 2>&1) || out+=" (groff failed)"
   fi
   if command -v mandoc > /dev/null; then
     out+=${out:+; }$(mandoc -T lint "$page" 2>&1) || out+=" (mandoc -T lint failed)"
   fi
-  if [[ -z $out ]]; then report ok "man/$program.1 lints clean"; else report FAIL "man/$program.1" "$out"; fi
+  if [[ -z $out ]]; then report ok "$program.1 lints clean"; else report FAIL "$program.1" "$out"; fi
 done
 
-# --- native build and the Debian package ------------------------------------
-echo "== native build and Debian package in $build"
-mkdir -p "$build"
-hook=$(hook_options "$build")
-cmake -S "$top" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVORLIK_TESTS=OFF \
-  -DVORLIK_WERROR=ON ${hook:+"$hook"} > "$build/package-configure.log" 2>&1 \
-  || { cat "$build/package-configure.log"; report FAIL "native configure"; finish; }
-cmake --build "$build" --parallel "$jobs" > "$build/package-build.log" 2>&1 \
-  || { tail -n 40 "$build/package-build.log"; report FAIL "native build"; finish; }
-rm -f "$build"/*.deb
-(cd "$build" && cpack -G DEB) > "$build/package-cpack.log" 2>&1 \
-  || { cat "$build/package-cpack.log"; report FAIL "cpack -G DEB"; finish; }
-deb=$(ls "$build"/*.deb 2> /dev/null | head -n 1)
-[[ -n $deb ]] || { report FAIL "cpack -G DEB" "no .deb made"; finish; }
+package release "$build" DEB native
+debs=("$build"/*.deb)
+deb=${debs[0]}
+[[ -f $deb ]] || { report FAIL "cpack -G DEB" "no .deb made"; finish; }
 report ok "Debian package $(basename "$deb")"
 
 dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb"
 
-# The programs that this tree builds, and the files their package must hold.
-programs=()
-[[ -x $build/warajevo/dbfcat ]] && programs+=(dbfcat)
-[[ -x $build/rainbow/prismcat ]] && programs+=(prismcat)
-[[ -x $build/launcher/z80start ]] && programs+=(z80start)
-expected=(./usr/share/doc/vorlik-tools/README.md ./usr/share/doc/vorlik-tools/LICENSE)
+doc=./usr/share/doc/vorlik-tools
+expected=("$doc/README.md" "$doc/LICENSE" "$doc/copyright" "$doc/changelog.Debian.gz")
 for program in "${programs[@]}"; do
   expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")
 done
@@ -121,6 +115,19 @@ if [[ $depends == *libc6* && $depends == *libstdc++6* ]]; then
   report ok "Depends: $depends"
 else
   report FAIL "Depends" "'$depends' does not name libc6 and libstdc++6"
+fi
+
+# lintian: no error and no warning (information lines are shown, not counted).
+if command -v lintian > /dev/null; then
+  lint=$(lintian --info "$deb" 2>&1) || true
+  [[ -z $lint ]] || echo "$lint"
+  if grep -Eq '^[EW]: ' <<< "$lint"; then
+    report FAIL "lintian" "$(grep -Ec '^[EW]: ' <<< "$lint") error or warning lines"
+  else
+    report ok "lintian shows no error and no warning"
+  fi
+else
+  report FAIL "lintian" "not installed (apt-get install lintian)"
 fi
 
 root=$build/pkg-root
@@ -232,63 +239,62 @@ done
 
 # --- the Windows zip --------------------------------------------------------
 echo "== Windows zip"
+# skip_zip REASON: not a failure on a developer's machine, but under CI.
+skip_zip() {
+  if [[ ${CI:-} == true ]]; then
+    report FAIL "Windows zip" "skipped under CI: $1"
+  else
+    echo "SKIPPED: Windows zip ($1)"
+  fi
+}
 have_mingw=""
 for name in i686-w64-mingw32-g++-posix i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++; do
   command -v "$name" > /dev/null && have_mingw=$name && break
 done
 if [[ -z $have_mingw ]]; then
-  echo "SKIPPED: Windows zip (i686-w64-mingw32-g++ not found; install mingw-w64)"
-elif [[ ! -f $top/cmake/mingw-i686.cmake ]]; then
-  echo "SKIPPED: Windows zip (no cmake/mingw-i686.cmake in this tree)"
-elif ! command -v zip > /dev/null && ! command -v unzip > /dev/null && ! command -v python3 > /dev/null; then
-  echo "SKIPPED: Windows zip (no zip tool to list its content)"
+  skip_zip "i686-w64-mingw32-g++ not found; install mingw-w64"
+elif ! command -v unzip > /dev/null; then
+  skip_zip "no unzip to check its content"
 else
-  mkdir -p "$win_build"
-  hook=$(hook_options "$win_build")
-  cmake -S "$top" -B "$win_build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release -DVORLIK_WERROR=ON \
-    -DCMAKE_TOOLCHAIN_FILE="$top/cmake/mingw-i686.cmake" ${hook:+"$hook"} \
-    > "$win_build/package-configure.log" 2>&1 \
-    || { cat "$win_build/package-configure.log"; report FAIL "Windows configure"; finish; }
-  cmake --build "$win_build" --parallel "$jobs" > "$win_build/package-build.log" 2>&1 \
-    || { tail -n 40 "$win_build/package-build.log"; report FAIL "Windows build"; finish; }
-  rm -f "$win_build"/*.zip
-  (cd "$win_build" && cpack -G ZIP) > "$win_build/package-cpack.log" 2>&1 \
-    || { cat "$win_build/package-cpack.log"; report FAIL "cpack -G ZIP"; finish; }
-  zip_file=$(ls "$win_build"/*.zip 2> /dev/null | head -n 1)
-  if [[ -z $zip_file ]]; then
+  package mingw "$win_build" ZIP Windows
+  zips=("$win_build"/*.zip)
+  zip_file=${zips[0]}
+  if [[ ! -f $zip_file ]]; then
     report FAIL "cpack -G ZIP" "no zip made"
   else
-    if command -v unzip > /dev/null; then
-      unzip -l "$zip_file"
-      names=$(unzip -Z1 "$zip_file")
-    else
-      names=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$zip_file")
-      echo "$names"
-    fi
+    unzip -l "$zip_file"
+    names=$(unzip -Z1 "$zip_file")
     top_dir=$(basename "$zip_file" .zip)
-    wanted=(README.md LICENSE)
-    [[ -f $win_build/warajevo/dbfcat.exe ]] && wanted+=(dbfcat.exe)
-    [[ -f $win_build/rainbow/prismcat.exe ]] && wanted+=(prismcat.exe)
-    [[ -f $win_build/launcher/z80start.exe ]] && wanted+=(z80start.exe)
-    missing=""
-    for name in "${wanted[@]}"; do
-      grep -qxF "$top_dir/$name" <<< "$names" || missing+=" $name"
+    texts=(README.txt LICENSE.txt dbfcat.txt prismcat.txt z80start.txt)
+    exes=(dbfcat.exe prismcat.exe z80start.exe)
+    problems=""
+    for name in "${texts[@]}" "${exes[@]}"; do
+      grep -qxF "$top_dir/$name" <<< "$names" || problems+=" no $name;"
     done
-    # Each program in the zip is the one that was built.
-    mkdir -p "$win_build/zip-check" && rm -rf "$win_build/zip-check"/*
-    if command -v unzip > /dev/null && command -v file > /dev/null; then
-      unzip -q "$zip_file" -d "$win_build/zip-check"
-      for name in dbfcat.exe prismcat.exe z80start.exe; do
-        exe=$(find "$win_build/warajevo" "$win_build/rainbow" "$win_build/launcher" -maxdepth 1 -name "$name" 2> /dev/null | head -n 1)
-        [[ -n $exe ]] || continue
-        file "$win_build/zip-check/$top_dir/$name" 2> /dev/null | grep -q 'PE32 executable' \
-          || missing+=" $name (not a 32-bit Windows program)"
-      done
-    fi
-    if [[ -z $missing ]]; then
-      report ok "Windows zip $(basename "$zip_file") holds ${wanted[*]}"
+    check=$win_build/zip-check
+    rm -rf "$check"
+    unzip -q "$zip_file" -d "$check"
+    for name in "${texts[@]}"; do
+      file=$check/$top_dir/$name
+      [[ -f $file ]] || continue
+      # Every line ends with CR LF: no LF without its CR before it.
+      if [[ ! -s $file ]] || grep -q $'[^\r]$' "$file" || grep -q '^$' "$file"; then
+        problems+=" $name has lines without CR LF;"
+      fi
+    done
+    for name in "${exes[@]}"; do
+      file=$check/$top_dir/$name
+      [[ -f $file ]] || continue
+      if command -v file > /dev/null; then
+        file "$file" | grep -q 'PE32 executable' || problems+=" $name is not a 32-bit Windows program;"
+      fi
+      sections=$(i686-w64-mingw32-objdump -h "$file" 2> /dev/null | grep -c ' \.debug_' || true)
+      [[ $sections -eq 0 ]] || problems+=" $name has $sections debug sections;"
+    done
+    if [[ -z $problems ]]; then
+      report ok "Windows zip $(basename "$zip_file"): stripped programs, CR LF texts and manual pages"
     else
-      report FAIL "Windows zip" "missing:$missing"
+      report FAIL "Windows zip" "${problems# }"
     fi
   fi
 fi

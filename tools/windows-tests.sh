@@ -4,8 +4,10 @@
 #   tools/windows-tests.sh            build into build-win/ and run the tests
 #
 # Where the cross compiler or wine is missing, the tests are reported as
-# skipped (with the reason) and the script ends with exit code 0;
-# tools/install-windows-tools.sh installs both. Environment:
+# skipped (with the reason) and the script ends with exit code 0; under CI
+# (CI=true) a skip is a failure, exit code 1. tools/install-windows-tools.sh
+# installs both. Every wine run of the script shares one wine server, started
+# before the first of them and ended at the end. Environment:
 #   VORLIK_WINDOWS_BUILD  build directory (default: build-win in the source tree)
 #   VORLIK_WERROR         ON (default) or OFF: warnings as errors in the cross build
 #   BUILD_DIR             the native build with the end-to-end tests (default: build)
@@ -20,6 +22,10 @@ native=${BUILD_DIR:-$root/build}
 werror=${VORLIK_WERROR:-ON}
 
 skip() {
+  if [[ ${CI:-} == true ]]; then
+    echo "FAIL windows tests skipped under CI: $1"
+    exit 1
+  fi
   echo "SKIPPED: windows tests ($1)"
   exit 0
 }
@@ -43,32 +49,42 @@ export WINEARCH=win32
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset DISPLAY WAYLAND_DISPLAY
 
-passed=0
-failed=0
+# shellcheck source=tools/lib/report.sh
+. "$root/tools/lib/report.sh"
 
 # Runs a Windows program under wine, never longer than five minutes.
 run_wine() {
   timeout 300 wine "$@"
 }
 
-report() {  # report ok|FAIL NAME [DETAIL]
-  if [[ $1 == ok ]]; then
-    passed=$((passed + 1))
-    echo "ok   $2"
-  else
-    failed=$((failed + 1))
-    echo "FAIL $2${3:+: $3}"
-  fi
-}
-
 build_programs() {
   echo "== cross build in $build"
-  cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" -DVORLIK_WERROR="$werror" > /dev/null
+  (cd "$root" && cmake --preset mingw -B "$build" -DVORLIK_WERROR="$werror") > /dev/null
   cmake --build "$build" --parallel
   cmake -S "$root/tests/windows" -B "$build/windows-tests" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" > /dev/null
   cmake --build "$build/windows-tests" --parallel
+}
+
+# Starts the wine server of the prefix for the whole run, so that wine
+# starts its services once and not for every program run: a server left
+# from an earlier run (still alive for its few seconds) is ended first.
+# Without a server of its own, every case would pay for the services'
+# start, and services started by a case would hold that case's pipes.
+start_wine_server() {
+  mkdir -p "$WINEPREFIX"
+  if ! wineserver -p 2> /dev/null; then
+    wineserver -k 2> /dev/null || true
+    wineserver -w 2> /dev/null || true
+    wineserver -p || { echo "FAIL the wine server could not be started"; exit 1; }
+  fi
+  # A second server cannot start while the first is running.
+  if wineserver -p 2> /dev/null; then
+    wineserver -k 2> /dev/null || true
+    echo "FAIL the persistent wine server is not running"
+    exit 1
+  fi
+  trap 'wineserver -k 2> /dev/null || true' EXIT
 }
 
 prepare_prefix() {
@@ -119,6 +135,8 @@ run_converter_tests() {
     "DbfcatRun.*:-$not_on_windows"
   end_to_end_case "prismcat.exe on the end-to-end cases" "$native/tests/rainbow/rainbow_tests" \
     "PrismcatRun.*:-$not_on_windows"
+  end_to_end_case "dbfcat.exe and prismcat.exe answer --help and --version" \
+    "$native/tests/platform/program_options_tests" "ProgramOptions.*"
 }
 
 # Cases that depend on POSIX behaviour: a directory opened as a file (Windows
@@ -184,12 +202,10 @@ sample_case() {
 
 start=$SECONDS
 build_programs
+built=$SECONDS
+start_wine_server
 prepare_prefix
-# One wineserver for all the runs, instead of one started for each program.
-wineserver -p || true
 run_launcher_tests
 run_converter_tests
-wineserver -k || true
-echo "windows tests took $((SECONDS - start)) s"
-echo "windows: $passed passed, $failed failed"
-[[ $failed -eq 0 && $passed -gt 0 ]]
+echo "windows tests took $((SECONDS - start)) s (cross build $((built - start)) s, wine runs $((SECONDS - built)) s)"
+report_summary windows

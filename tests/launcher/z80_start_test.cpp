@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "launcher/command_buffer.h"
-
 namespace vorlik {
 namespace {
 
@@ -64,17 +62,17 @@ TEST(Z80StartTest, HandsTheTailToTheEmulator) {
 }
 
 TEST(Z80StartTest, LongestTailFillsTheCommandBufferExactly) {
-  const std::string tail(kMaxTailLength, 'a');
-  ASSERT_EQ(tail.size(), 251u);
+  const std::string tail(251, 'a');
   const Outcome run = RunWith("z80start " + tail);
   EXPECT_EQ(run.exit_code, 0);
   ASSERT_EQ(run.started.size(), 1u);
   EXPECT_EQ(run.started[0], "z80.exe " + tail);
-  EXPECT_EQ(run.started[0].size() + 1, kCommandBufferSize);
+  // With its terminating NUL, the command fills the 260 bytes of the buffer.
+  EXPECT_EQ(run.started[0].size() + 1, 260u);
 }
 
 TEST(Z80StartTest, TooLongTailStartsNothing) {
-  const Outcome run = RunWith("z80start " + std::string(kMaxTailLength + 1, 'a'));
+  const Outcome run = RunWith("z80start " + std::string(252, 'a'));
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_TRUE(run.started.empty());
 }

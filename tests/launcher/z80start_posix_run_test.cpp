@@ -1,19 +1,23 @@
 // Runs the built z80start with a fake z80.exe on PATH that records the
 // arguments it was started with.
+//
+// z80start does not wait for the program it starts, so the test waits for
+// an event instead: z80start's standard output is a pipe, which z80.exe
+// inherits; the pipe reaches its end when z80start and whatever it started
+// have ended, and only then is the record (or its absence) looked at.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -41,8 +45,9 @@ class Z80StartRunTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir_); }
 
-  // Runs z80start with `args` after its own name and PATH set to `path`;
-  // gives its exit code.
+  // Runs z80start with `args` after its own name and PATH set to `path`,
+  // waits until it and every program it started have ended, and gives its
+  // exit code.
   int RunZ80Start(const Args& args, const std::string& path) {
     Args all = {"z80start"};
     all.insert(all.end(), args.begin(), args.end());
@@ -52,22 +57,39 @@ class Z80StartRunTest : public ::testing::Test {
     std::string path_var = "PATH=" + path;
     std::string record_var = "Z80_RECORD=" + record_.string();
     char* envp[] = {path_var.data(), record_var.data(), nullptr};
+    int out[2];
+    if (pipe(out) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
     pid_t pid = 0;
-    if (posix_spawn(&pid, Z80START_PATH, nullptr, nullptr, argv.data(), envp) != 0) return -1;
+    const int spawned = posix_spawn(&pid, Z80START_PATH, &actions, nullptr, argv.data(), envp);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    if (spawned != 0) {
+      close(out[0]);
+      return -1;
+    }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    const bool exited = waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+    // The end of the pipe: no process started from z80start is left.
+    bool ended = false;
+    pollfd wait_for_end = {out[0], POLLIN, 0};
+    while (!ended && poll(&wait_for_end, 1, 10000) > 0) {
+      char byte[64];
+      ended = read(out[0], byte, sizeof byte) <= 0;
+    }
+    close(out[0]);
+    EXPECT_TRUE(ended) << "a program started by z80start was still running after 10 s";
+    return exited ? WEXITSTATUS(status) : -1;
   }
 
   std::string PathWithFake() const { return bin_.string() + ":/usr/bin:/bin"; }
 
-  // The arguments the fake z80.exe recorded, once it has written them.
-  std::optional<Args> WaitForRecord(std::chrono::milliseconds limit) const {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!fs::exists(record_)) {
-      if (std::chrono::steady_clock::now() > end) return std::nullopt;
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  // The arguments the fake z80.exe recorded; none when it was not started.
+  std::optional<Args> Record() const {
+    if (!fs::exists(record_)) return std::nullopt;
     std::ifstream in(record_, std::ios::binary);
     const std::string bytes{std::istreambuf_iterator<char>(in), {}};
     Args args;
@@ -92,7 +114,7 @@ TEST_F(Z80StartRunTest, EmulatorGetsOurArgumentsUnchanged) {
     SCOPED_TRACE(testing::PrintToString(args));
     fs::remove(record_);
     ASSERT_EQ(RunZ80Start(args, PathWithFake()), 0);
-    const std::optional<Args> got = WaitForRecord(std::chrono::seconds(10));
+    const std::optional<Args> got = Record();
     ASSERT_TRUE(got.has_value()) << "z80.exe did not record its arguments";
     EXPECT_EQ(*got, args);
   }
@@ -105,9 +127,10 @@ TEST_F(Z80StartRunTest, NoEmulatorOnPathGivesExitCodeOne) {
 TEST_F(Z80StartRunTest, TooLongTailStartsNothing) {
   // 250 characters, plus a blank and a letter: a tail of 252.
   EXPECT_EQ(RunZ80Start({std::string(250, 'a'), "b"}, PathWithFake()), 1);
-  EXPECT_FALSE(WaitForRecord(std::chrono::milliseconds(300)).has_value());
+  EXPECT_FALSE(Record().has_value());
+  // One character less: the longest tail, 251.
   EXPECT_EQ(RunZ80Start({std::string(249, 'a'), "b"}, PathWithFake()), 0);
-  EXPECT_TRUE(WaitForRecord(std::chrono::seconds(10)).has_value());
+  EXPECT_TRUE(Record().has_value());
 }
 
 }  // namespace

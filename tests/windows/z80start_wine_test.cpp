@@ -47,16 +47,20 @@ long RunRaw(const std::string& exe, std::string command_line, const std::string&
   return ended ? static_cast<long>(exit_code) : -1;
 }
 
-// The record of the fake emulator, once it appears within `limit_ms`; empty
-// when it does not.
+// The record of the fake emulator, once it can be read within `limit_ms`;
+// empty when it cannot. A record that has just been renamed into place may
+// not open at the first try under wine, so an empty read is tried again.
 std::string WaitForRecord(DWORD limit_ms) {
   const DWORD start = GetTickCount();
-  while (GetFileAttributesA(g_record.c_str()) == INVALID_FILE_ATTRIBUTES) {
+  for (;;) {
+    if (GetFileAttributesA(g_record.c_str()) != INVALID_FILE_ATTRIBUTES) {
+      std::ifstream in(g_record, std::ios::binary);
+      std::string record(std::istreambuf_iterator<char>(in), {});
+      if (!record.empty()) return record;
+    }
     if (GetTickCount() - start > limit_ms) return {};
     Sleep(20);
   }
-  std::ifstream in(g_record, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::string Shown(const std::string& text) {
@@ -75,7 +79,9 @@ void ExpectStarted(const std::string& name, const std::string& launcher,
   if (exit_code != 0) {
     Check(false, name, "exit code " + std::to_string(exit_code));
   } else {
-    Check(record == expected, name, "got " + Shown(record) + ", want " + Shown(expected));
+    Check(record == expected, name,
+          (record.empty() ? "no record within 10 s" : "got " + Shown(record)) + ", want " +
+              Shown(expected));
   }
 }
 
