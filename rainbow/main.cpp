@@ -1,7 +1,7 @@
-#include "platform/file_system.h"
+#include "platform/process.h"
 #include "rainbow/prismcat.h"
 
 int main() {
-  vorlik::UseBinaryConsole();
+  vorlik::StartProcess();
   vorlik::RunPrismcat();
 }

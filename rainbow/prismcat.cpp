@@ -43,7 +43,7 @@ void RunPrismcat() {
   }
   CloseAllPrismcat();
   ReadDirectoriesTable();
-  WritePathsIni();
+  WritePathsIni(Catalogue().GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);
   EndProgram(0);
 }
