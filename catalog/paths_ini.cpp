@@ -10,9 +10,8 @@
 //   step                               failure leaves          kill leaves
 //   open, lock, size, read of the end  file as it was          file as it was
 //   no new lines, mark: cut to S-1     file as it was (1)      as it was, or cut
-//   seek to where the new text starts  file as it was          file as it was
-//   mark: first new byte in its place  file as it was (2)      as it was, or that
-//                                                              byte for the mark
+//   mark: seek to it, first new byte   file as it was (2)      as it was, or that
+//         in its place                                         byte for the mark
 //   the rest of the text               way back (3): file      old text, part of
 //                                      as it was               the new, no mark
 //   close                              new lines kept (4)      new lines kept
@@ -74,12 +73,12 @@ int ReadEnd(int handle, PathsIniEnd& end) {
   return 0;
 }
 
-// Forward: the text from where the old text ends; 0, or -errno.
+// Forward: the text from where the old text ends (the read of the end left
+// the position at the file's end); 0, or -errno.
 int WriteText(int handle, const PathsIniEnd& end, std::string_view text) {
-  const std::int64_t start = end.EndMark ? end.Size - 1 : end.Size;
-  const std::int64_t pos = Files().SeekSet(handle, start);
-  if (pos < 0) return static_cast<int>(pos);
   if (end.EndMark) {
+    const std::int64_t pos = Files().SeekSet(handle, end.Size - 1);
+    if (pos < 0) return static_cast<int>(pos);
     const int error = WriteWhole(handle, text.substr(0, 1));
     if (error != 0) return error;
     text.remove_prefix(1);
@@ -121,7 +120,8 @@ void WritePathsIni(const GameDirList& dirs) {
   if (handle < 0) FailSystem("Open paths file", handle);
 
   PathsIniEnd end;
-  if (const int error = ReadEnd(handle, end); error != 0) FailWith(handle, "Open paths file", error);
+  if (const int error = ReadEnd(handle, end); error != 0)
+    FailWith(handle, "Open paths file", error);
   const std::string text = PathsIniText(dirs, end.LastByte);
   if (text.empty()) {
     if (end.EndMark) {
