@@ -20,6 +20,7 @@
 #define VORLIK_OPEN_OUTPUT 0
 #define VORLIK_OPEN_NOINHERIT O_NOINHERIT
 #else
+#include <poll.h>
 #include <sys/file.h>
 #include <unistd.h>
 #define VORLIK_OPEN_BINARY 0
@@ -120,6 +121,14 @@ class NativeFs final : public FileSystem {
   }
 
   long Write(int handle, const void* buffer, std::size_t count) override {
+#ifndef _WIN32
+    // Once a stop signal has come, a console that a full pipe blocks is not
+    // waited for: the run is to end now. (Asked only after the signal.)
+    if (g_stop_signal != 0 && handle <= kStderrHandle) {
+      pollfd console = {handle, POLLOUT, 0};
+      if (::poll(&console, 1, 0) == 0) return -EAGAIN;
+    }
+#endif
     for (;;) {
 #ifdef _WIN32
       long n = ::_write(handle, buffer, static_cast<unsigned>(count));

@@ -190,6 +190,7 @@ void ProgramProcess::Collect(int out_fd, int err_fd) {
       ::kill(-pid_, SIGKILL);
       ended = true;
     }
+    fds[0].events = options_.HoldStdout && !ended ? 0 : POLLIN;
     if (::poll(fds, 2, ended ? 0 : 50) < 0 && errno != EINTR) break;
     bool read_any = false;
     for (int i = 0; i < 2; ++i) {

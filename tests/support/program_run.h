@@ -53,6 +53,9 @@ struct RunOptions {
   // Standard output is read up to this many bytes, then its pipe is closed,
   // as `| head -c N` would; negative: read to the end.
   long long CloseStdoutAfter = -1;
+  // Standard output is not read before the program ends, as a pager that
+  // waits for its user: the program blocks once the pipe is full.
+  bool HoldStdout = false;
 };
 
 // Runs `program` with `directory` as its current directory and no input.

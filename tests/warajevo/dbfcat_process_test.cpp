@@ -235,5 +235,23 @@ TEST(DbfcatProcess, StopSignalInsideALineFinishesTheLineAndEndsByTheSignal) {
   }
 }
 
+// A console that blocks (a pager waiting for its user) does not keep the
+// run from ending at a stop signal; the catalogue holds whole lines.
+TEST(DbfcatProcess, StopSignalWhileTheConsoleBlocks) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 20000);  // progress lines enough to fill a pipe
+  RunOptions options;
+  options.HoldStdout = true;
+  ProgramProcess run(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  run.Signal(SIGINT);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  EXPECT_EQ(run.Wait().ExitCode, 128 + SIGINT);
+  const std::size_t size = dir.Read("WARABASE.DAT").size();
+  EXPECT_GT(size, 0u);
+  EXPECT_LT(size, 20000 * kLineLength);
+  EXPECT_EQ(size % kLineLength, 0u);
+}
+
 }  // namespace
 }  // namespace vorlik
