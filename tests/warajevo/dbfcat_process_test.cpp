@@ -163,25 +163,20 @@ class HeldLock {
 TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
   const auto undisturbed = UndisturbedFiles(3);
   for (const char* locked : {"WARABASE.DAT", "PATHS.INI"}) {
-    SCOPED_TRACE(locked);
-    {
+    for (bool stopped : {false, true}) {
+      SCOPED_TRACE(std::string(locked) + (stopped ? ", stopped while waiting" : ", lock freed"));
       ScratchDir dir;
       WriteCatalogue(dir, 3);
       WriteUserFiles(dir);
       HeldLock lock(dir / locked);
       ProgramProcess run(DBFCAT_PATH, dir.Path());
       EXPECT_FALSE(run.WaitForEnd(0.5));
-      lock.Release();
-      EXPECT_EQ(run.Wait().ExitCode, 0);
-      EXPECT_EQ(dir.Files(), undisturbed);
-    }
-    {
-      ScratchDir dir;
-      WriteCatalogue(dir, 3);
-      WriteUserFiles(dir);
-      HeldLock lock(dir / locked);
-      ProgramProcess run(DBFCAT_PATH, dir.Path());
-      EXPECT_FALSE(run.WaitForEnd(0.5));
+      if (!stopped) {
+        lock.Release();
+        EXPECT_EQ(run.Wait().ExitCode, 0);
+        EXPECT_EQ(dir.Files(), undisturbed);
+        continue;
+      }
       run.Signal(SIGTERM);
       EXPECT_TRUE(run.WaitForEnd(5));
       EXPECT_EQ(run.Wait().ExitCode, 128 + SIGTERM);
