@@ -49,8 +49,7 @@ int LockExclusive(int fd) {
   if (file == INVALID_HANDLE_VALUE) return -EBADF;
   for (;;) {
     OVERLAPPED where = {};
-    where.Offset = 0xFFFFFFFFu;
-    where.OffsetHigh = 0x7FFFFFFFu;
+    where.OffsetHigh = 0x40000000u;  // byte 2^62
     if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
       return 0;
     }
