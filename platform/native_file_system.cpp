@@ -35,11 +35,6 @@ int NegErrno() {
   return errno > 0 ? -errno : -EIO;
 }
 
-// A call that blocked (a FIFO read, an open or a lock wait) and was
-// interrupted ends the run when a stop signal arrived (EndIfStopRequested):
-// nothing of the user's files is half written while the run waits.
-// Otherwise the call is made again.
-
 #ifdef _WIN32
 
 // An advisory lock: one byte far beyond any real file's end, so that the
@@ -53,8 +48,8 @@ int LockExclusive(int fd) {
     if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
       return 0;
     }
-    const DWORD error = ::GetLastError();
-    if (error != ERROR_LOCK_VIOLATION && error != ERROR_IO_PENDING) return 0;
+    // Anything but a lock held elsewhere: the run goes on unlocked.
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) return 0;
     // A wait in short steps, so that Ctrl-C ends a run that waits.
     if (g_stop_signal != 0) return -EINTR;
     ::Sleep(50);
@@ -78,6 +73,10 @@ int LockExclusive(int fd) {
 
 #endif
 
+// A call that blocked (a FIFO read, an open or a lock wait) and was
+// interrupted ends the run when a stop signal arrived (EndIfStopRequested):
+// nothing of the user's files is half written while the run waits.
+// Otherwise the call is made again.
 class NativeFs final : public FileSystem {
  public:
   int Open(const std::string& path, OpenMode mode) override {
