@@ -124,6 +124,7 @@ ProgramProcess::ProgramProcess(const std::string& native_program, const std::str
     if (::chdir(directory.c_str()) != 0) ::_exit(126);
     ::umask(static_cast<mode_t>(options.Umask));
     for (int signal = 1; signal < NSIG; ++signal) ::signal(signal, SIG_DFL);
+    for (int signal : options.IgnoredSignals) ::signal(signal, SIG_IGN);
     sigset_t none;
     sigemptyset(&none);
     ::sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -56,6 +56,8 @@ struct RunOptions {
   // Standard output is not read before the program ends, as a pager that
   // waits for its user: the program blocks once the pipe is full.
   bool HoldStdout = false;
+  // Signals that the program starts with ignored (as nohup starts it).
+  std::vector<int> IgnoredSignals;
 };
 
 // Runs `program` with `directory` as its current directory and no input.

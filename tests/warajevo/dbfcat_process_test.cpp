@@ -189,6 +189,23 @@ TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
   }
 }
 
+// A run started with SIGHUP ignored (nohup) keeps it ignored.
+TEST(DbfcatProcess, SignalIgnoredAtStartStaysIgnored) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 3);
+  WriteUserFiles(dir);
+  HeldLock lock(dir / "WARABASE.DAT");
+  RunOptions options;
+  options.IgnoredSignals = {SIGHUP};
+  ProgramProcess run(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.3));
+  run.Signal(SIGHUP);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  lock.Release();
+  EXPECT_EQ(run.Wait().ExitCode, 0);
+  EXPECT_EQ(dir.Files(), UndisturbedFiles(3));
+}
+
 // A signal that comes while a line waits to be written (the catalogue is a
 // FIFO that nobody reads for a while) lets that line be finished; then the
 // run ends by the signal.
