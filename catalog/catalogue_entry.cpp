@@ -23,12 +23,12 @@ void SetCatalogueDefaults(CatalogueEntry& entry) {
 
 namespace {
 
-// Appends `text`, filled with blanks on the right up to `width` (a longer
-// text is written whole), then `separator` unless it is NUL.
+// Appends `text` with its line breaks blanked, filled with blanks on the
+// right up to `width` (a longer text is written whole), then `separator`
+// unless it is NUL.
 char* PutColumn(char* out, const char* text, std::size_t width, char separator) {
-  std::size_t n = std::strlen(text);
-  std::memcpy(out, text, n);
-  out += n;
+  std::size_t n = 0;
+  for (; text[n] != '\0'; ++n) *out++ = BlankLineBreak(text[n]);
   while (n < width) {
     *out++ = ' ';
     ++n;

@@ -5,6 +5,7 @@
 
 #include "platform/file_system.h"
 #include "platform/name_lookup.h"
+#include "platform/process.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {
@@ -25,7 +26,28 @@ void ResetCatalogue() {
 void OpenCatalogueFile(const char* name) {
   int handle = Files().Open(ResolveFixedName(name), OpenMode::kAppendCreate);
   if (handle < 0) FailSystem("Open destination file", handle);
+  // The size is taken once, under the lock: a failed line is cut back to
+  // what this run knows the file held, never to "the size now minus what
+  // the failed write stored", which is wrong when another writer appended
+  // meanwhile or when the system reports a failure for a write that did
+  // store part of the line.
+  const std::int64_t size = Files().Size(handle);
+  if (size < 0) {
+    Files().Close(handle);
+    FailSystem("Open destination file", static_cast<int>(size));
+  }
   g_catalogue.Destination = handle;
+  g_catalogue.DestinationSize = size;
+}
+
+int WriteWhole(int handle, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const long n = Files().Write(handle, bytes.data(), bytes.size());
+    if (n < 0) return static_cast<int>(n);
+    if (n == 0) return -ENOSPC;
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return 0;
 }
 
 void WriteCatalogueLine() {
@@ -33,31 +55,16 @@ void WriteCatalogueLine() {
   const std::size_t length = FormatCatalogueLine(g_catalogue.Entry, line);
   const int handle = g_catalogue.Destination;
 
-  // The line goes to the system in one write; should the system store only
-  // part of it, the rest follows. A line is never left in part: when the
-  // system fails after part of it was stored, that part is cut off again.
-  std::size_t stored = 0;
-  int error = 0;
-  while (stored < length) {
-    long n = Files().Write(handle, line + stored, length - stored);
-    if (n < 0) {
-      error = static_cast<int>(n);
-      break;
-    }
-    if (n == 0) {
-      error = -ENOSPC;
-      break;
-    }
-    stored += static_cast<std::size_t>(n);
+  // A line is never left in part: after a failure, whatever of it was
+  // stored is cut off again. A failed cut-back cannot be helped and is not
+  // reported over the write's own error.
+  const int error = WriteWhole(handle, std::string_view(line, length));
+  if (error != 0) {
+    Files().Truncate(handle, g_catalogue.DestinationSize);
+    FailSystem("Write to destination file", error);
   }
-  if (error == 0) return;
-  if (stored > 0) {
-    std::int64_t size = Files().Size(handle);
-    if (size >= static_cast<std::int64_t>(stored)) {
-      Files().Truncate(handle, size - static_cast<std::int64_t>(stored));
-    }
-  }
-  FailSystem("Write to destination file", error);
+  g_catalogue.DestinationSize += static_cast<std::int64_t>(length);
+  EndIfStopRequested();
 }
 
 void CloseCatalogueFile() {

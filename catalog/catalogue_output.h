@@ -2,6 +2,9 @@
 // file it is written to, and the game directories collected for PATHS.INI.
 #pragma once
 
+#include <cstdint>
+#include <string_view>
+
 #include "catalog/catalogue_entry.h"
 #include "catalog/game_dir_list.h"
 
@@ -11,6 +14,9 @@ struct CatalogueOutput {
   CatalogueEntry Entry = {};
   GameDirList GameDirs;
   int Destination = -1;  // handle of the destination catalogue file, -1 when not open
+  // The destination's size as this run knows it: its size at the open (the
+  // file is locked from then on) plus the whole lines written since.
+  std::int64_t DestinationSize = 0;
 };
 
 // The run's catalogue output, part of the program-wide state.
@@ -21,8 +27,13 @@ void ResetCatalogue();
 // Opens (creating when missing, never truncating) the destination catalogue
 // file `name` of the current directory, matched regardless of case.
 void OpenCatalogueFile(const char* name);
-// Appends the entry as one whole line to the destination.
+// Appends the entry as one whole line to the destination, then ends the run
+// if a stop signal arrived meanwhile.
 void WriteCatalogueLine();
+// Writes all of `bytes` at the handle's position: the rest follows a write
+// that stored part of them. 0, or -errno; a write that stores nothing
+// counts as ENOSPC. What a failed call leaves stored is the caller's to undo.
+int WriteWhole(int handle, std::string_view bytes);
 // Closes the destination if it is open.
 void CloseCatalogueFile();
 // Shortcut for AddGameDir on the run's list.

@@ -22,8 +22,9 @@ struct GameDirList {
   std::uint8_t Slots[kGameDirSlots] = {};
 };
 
-// Adds the upper-cased `text` (at most 67 characters are taken) unless an
-// equal entry is there already; a 255th distinct directory ends the run.
+// Adds the upper-cased `text` (at most 67 characters are taken), its CR, LF
+// and 0x1A bytes blanked, unless an equal entry is there already; a 255th
+// distinct directory ends the run.
 void AddGameDir(GameDirList& list, std::string_view text);
 
 }  // namespace vorlik

@@ -11,8 +11,8 @@ namespace vorlik {
 // end-of-file mark is cut off) is `last_byte`, or -1 when the file is empty.
 std::string PathsIniText(const GameDirList& list, int last_byte);
 
-// Appends one "GameDir" line per directory of the run's list to PATHS.INI in
-// the current directory (matched regardless of case, created when missing).
-void WritePathsIni();
+// Appends one "GameDir" line per directory of `dirs` to PATHS.INI in the
+// current directory (matched regardless of case, created when missing).
+void WritePathsIni(const GameDirList& dirs);
 
 }  // namespace vorlik

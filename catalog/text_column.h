@@ -7,6 +7,14 @@
 
 namespace vorlik {
 
+// A byte of a copied text as the outputs may hold it: CR, LF and the DOS
+// end-of-file mark 0x1A become blanks. Any of them inside a catalogue line
+// or a PATHS.INI line would start a line of its own there (a line that a
+// source chose) or end the file early for every DOS reader.
+constexpr char BlankLineBreak(char c) {
+  return (c == '\r' || c == '\n' || c == '\x1a') ? ' ' : c;
+}
+
 // Copies at most `max_length` characters of `source` into `target` (room for
 // `capacity` characters plus the terminator), stopping before the first NUL,
 // and terminates the text.

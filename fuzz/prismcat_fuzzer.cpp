@@ -87,5 +87,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       FileIn(fs, "RAINBASE.DAT"), code == 0 || count == 0 ? count : count - 1, count));
   RequireEmpty(vorlik::testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(fs, "PATHS.INI"),
                                               code == 0, vorlik::Catalogue().GameDirs));
+  RequireEmpty(vorlik::fuzz::CheckNewLinesHaveNoLineBreaks(FileIn(before, "RAINBASE.DAT"),
+                                                           FileIn(fs, "RAINBASE.DAT")));
+  RequireEmpty(vorlik::fuzz::CheckDirsHaveNoLineBreaks(vorlik::Catalogue().GameDirs));
   return 0;
 }

@@ -10,6 +10,9 @@ namespace vorlik {
 namespace {
 
 std::string g_pending_output;
+// The last byte handed to standard output was a carriage return: a progress
+// line stands on the console, waiting to be overwritten by the next one.
+bool g_progress_line_open = false;
 
 void WriteAll(int handle, std::string_view text) {
   // Console output has no failure report of its own: a closed or full
@@ -50,12 +53,21 @@ void PrintF(const char* format, ...) {
 }
 
 void FlushOutput() {
+  if (g_pending_output.empty()) return;
+  g_progress_line_open = g_pending_output.back() == '\r';
   WriteAll(kStdoutHandle, g_pending_output);
   g_pending_output.clear();
 }
 
 void PrintError(std::string_view text) {
   FlushOutput();
+  // On a terminal the message would overwrite the progress line and with it
+  // the count of records that went in. Files and pipes get the progress
+  // bytes alone, as the programs have always written them.
+  if (g_progress_line_open && Files().IsTerminal(kStdoutHandle)) {
+    WriteAll(kStdoutHandle, "\n");
+    g_progress_line_open = false;
+  }
   WriteAll(kStderrHandle, text);
 }
 
@@ -69,6 +81,7 @@ void PrintErrorF(const char* format, ...) {
 
 void ResetConsole() {
   g_pending_output.clear();
+  g_progress_line_open = false;
 }
 
 }  // namespace vorlik

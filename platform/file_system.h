@@ -18,9 +18,17 @@ namespace vorlik {
 inline constexpr int kStdoutHandle = 1;
 inline constexpr int kStderrHandle = 2;
 
+// The two writable modes are for the run's outputs. They never open a
+// file through a symbolic link (the open fails with ELOOP), so that a link
+// shipped in a catalogue folder cannot make the run write into a file of
+// the user's elsewhere; and the file is held under an exclusive lock from
+// its open to its close, so that a second run on the same folder waits
+// until the first is done with it (where the file system has no locks, the
+// run goes on without).
 enum class OpenMode {
-  kReadOnly,      // existing file, read-only, binary
-  kAppendCreate,  // read and write, every write at the end, created when missing
+  kReadOnly,         // existing file, read-only, binary
+  kAppendCreate,     // read and write, every write at the end, created when missing
+  kReadWriteCreate,  // read and write at the file's position, created when missing
 };
 
 class FileSystem {
@@ -43,6 +51,9 @@ class FileSystem {
   virtual int Close(int handle) = 0;
   // Names in the directory, "." and ".." excluded; 0, or -errno.
   virtual int ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
+  // True when `handle` is a terminal; asked only on the way to a failure
+  // or warning message, never per record.
+  virtual bool IsTerminal(int /*handle*/) { return false; }
 };
 
 // The file system in force; the real one unless a test or fuzzer set another.
@@ -51,11 +62,6 @@ FileSystem& Files();
 void SetFileSystem(FileSystem* fs);
 // The real file system of the platform.
 FileSystem& NativeFileSystem();
-
-// Puts standard output and standard error into binary mode where the
-// platform translates line ends (Windows), so that every platform prints the
-// same bytes. Called once at program start.
-void UseBinaryConsole();
 
 // The system's text for a negative errno value, as strerror gives it.
 std::string ErrorText(int negative_errno);

@@ -9,13 +9,23 @@
 #include <cstring>
 
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #define VORLIK_OPEN_BINARY O_BINARY
+// Windows has no symbolic links that the C runtime follows silently, and
+// its handles are not inherited by the programs that a run does not start.
+#define VORLIK_OPEN_OUTPUT 0
+#define VORLIK_OPEN_NOINHERIT O_NOINHERIT
 #else
+#include <poll.h>
+#include <sys/file.h>
 #include <unistd.h>
 #define VORLIK_OPEN_BINARY 0
+#define VORLIK_OPEN_OUTPUT O_NOFOLLOW
+#define VORLIK_OPEN_NOINHERIT O_CLOEXEC
 #endif
 
 namespace vorlik {
@@ -25,21 +35,74 @@ int NegErrno() {
   return errno > 0 ? -errno : -EIO;
 }
 
+#ifdef _WIN32
+
+// An advisory lock: one byte far beyond any real file's end, so that the
+// lock keeps other runs waiting without barring readers of the file.
+int LockExclusive(int fd) {
+  HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (file == INVALID_HANDLE_VALUE) return -EBADF;
+  for (;;) {
+    OVERLAPPED where = {};
+    where.OffsetHigh = 0x40000000u;  // byte 2^62
+    if (::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where)) {
+      return 0;
+    }
+    // Anything but a lock held elsewhere: the run goes on unlocked.
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) return 0;
+    // A wait in short steps, so that Ctrl-C ends a run that waits.
+    if (g_stop_signal != 0) return -EINTR;
+    ::Sleep(50);
+  }
+}
+
+#else
+
+int LockExclusive(int fd) {
+  for (;;) {
+    if (::flock(fd, LOCK_EX) == 0) return 0;
+    if (errno == EINTR) {
+      if (g_stop_signal != 0) return -EINTR;
+      continue;
+    }
+    // File systems without locks: the run goes on unlocked.
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
+    return NegErrno();
+  }
+}
+
+#endif
+
+// A call that blocked (a FIFO read, an open or a lock wait) and was
+// interrupted ends the run when a stop signal arrived (EndIfStopRequested):
+// nothing of the user's files is half written while the run waits.
+// Otherwise the call is made again.
 class NativeFs final : public FileSystem {
  public:
   int Open(const std::string& path, OpenMode mode) override {
-    int flags = VORLIK_OPEN_BINARY;
+    int flags = VORLIK_OPEN_BINARY | VORLIK_OPEN_NOINHERIT;
     if (mode == OpenMode::kReadOnly) {
       flags |= O_RDONLY;
     } else {
-      flags |= O_RDWR | O_APPEND | O_CREAT;
+      flags |= O_RDWR | O_CREAT | VORLIK_OPEN_OUTPUT;
+      if (mode == OpenMode::kAppendCreate) flags |= O_APPEND;
     }
     int fd;
-    do {
+    for (;;) {
       // An ordinary, non-executable data file: 0666 as reduced by the umask.
       fd = ::open(path.c_str(), flags, 0666);
-    } while (fd < 0 && errno == EINTR);
-    return fd < 0 ? NegErrno() : fd;
+      if (fd >= 0 || errno != EINTR) break;
+      EndIfStopRequested();
+    }
+    if (fd < 0) return NegErrno();
+    if (mode == OpenMode::kReadOnly) return fd;
+    const int rc = LockExclusive(fd);
+    if (rc != 0) {
+      ::close(fd);
+      EndIfStopRequested();
+      return rc;
+    }
+    return fd;
   }
 
   long Read(int handle, void* buffer, std::size_t count) override {
@@ -51,10 +114,19 @@ class NativeFs final : public FileSystem {
 #endif
       if (n >= 0) return n;
       if (errno != EINTR) return NegErrno();
+      EndIfStopRequested();
     }
   }
 
   long Write(int handle, const void* buffer, std::size_t count) override {
+#ifndef _WIN32
+    // Once a stop signal has come, a console that a full pipe blocks is not
+    // waited for: the run is to end now. (Asked only after the signal.)
+    if (g_stop_signal != 0 && handle <= kStderrHandle) {
+      pollfd console = {handle, POLLOUT, 0};
+      if (::poll(&console, 1, 0) == 0) return -EAGAIN;
+    }
+#endif
     for (;;) {
 #ifdef _WIN32
       long n = ::_write(handle, buffer, static_cast<unsigned>(count));
@@ -63,6 +135,10 @@ class NativeFs final : public FileSystem {
 #endif
       if (n >= 0) return n;
       if (errno != EINTR) return NegErrno();
+      // A line of the user's files is finished, whatever arrives; a console
+      // write that blocks (a full pipe nobody reads) is given up for a stop
+      // signal, as a console that cannot be written is given up anyway.
+      if (g_stop_signal != 0 && handle <= kStderrHandle) return -EINTR;
     }
   }
 
@@ -117,6 +193,14 @@ class NativeFs final : public FileSystem {
     ::closedir(dir);
     return 0;
   }
+
+  bool IsTerminal(int handle) override {
+#ifdef _WIN32
+    return ::_isatty(handle) != 0;
+#else
+    return ::isatty(handle) != 0;
+#endif
+  }
 };
 
 FileSystem* g_current = nullptr;
@@ -134,13 +218,6 @@ FileSystem& Files() {
 
 void SetFileSystem(FileSystem* fs) {
   g_current = fs;
-}
-
-void UseBinaryConsole() {
-#ifdef _WIN32
-  ::_setmode(kStdoutHandle, O_BINARY);
-  ::_setmode(kStderrHandle, O_BINARY);
-#endif
 }
 
 std::string ErrorText(int negative_errno) {

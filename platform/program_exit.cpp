@@ -7,6 +7,7 @@
 
 #include "platform/console.h"
 #include "platform/file_system.h"
+#include "platform/process.h"
 
 namespace vorlik {
 namespace {
@@ -25,9 +26,18 @@ void SetExitFunction(ExitFunction exit_function) {
 }
 
 void EndProgram(int exit_code) {
+  if (g_stop_signal != 0) EndBySignal(g_stop_signal);
   FlushOutput();
   if (g_exit != nullptr) g_exit(exit_code);
   std::exit(exit_code);
+}
+
+void EndBySignal(int signal) {
+  if (g_close_all != nullptr) g_close_all();
+  FlushOutput();
+  if (g_exit != nullptr) g_exit(128 + signal);
+  RaiseWithDefaultAction(signal);
+  std::_Exit(128 + signal);
 }
 
 void Fail(std::string_view message) {

@@ -18,8 +18,14 @@ void SetCloseAll(CloseAllFunction close_all);
 // What ends the process; std::exit unless replaced. It must not return.
 void SetExitFunction(ExitFunction exit_function);
 
-// Flushes standard output and ends the process with `exit_code`.
+// Flushes standard output and ends the process with `exit_code`; a stop
+// signal that arrived meanwhile ends it by that signal instead.
 [[noreturn]] void EndProgram(int exit_code);
+
+// Ends the run for the stop signal `signal`: the program's CloseAll closes
+// its files, standard output is flushed and the signal is raised again with
+// its default action. A replaced end of the process gets 128 + `signal`.
+[[noreturn]] void EndBySignal(int signal);
 
 // Reports `message` on standard error, closes every file, ends with exit code 1.
 [[noreturn]] void Fail(std::string_view message);

@@ -69,7 +69,7 @@ void RunPrismcat() {
   }
   CloseAllPrismcat();
   ReadDirectoriesTable(state.Tables, Catalogue().GameDirs);
-  WritePathsIni();
+  WritePathsIni(Catalogue().GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);
   EndProgram(0);
 }

@@ -20,7 +20,7 @@ void RunDbfcat() {
   OpenTables();
   while (ReadSoftwareRecord()) ConvertSoftwareRecord();
   CloseAllDbfcat();
-  WritePathsIni();
+  WritePathsIni(Catalogue().GameDirs);
   PrintF("Number of records processed: %u\n", Dbfcat().RecordCount);
   EndProgram(0);
 }

@@ -1,9 +1,9 @@
-#include "platform/file_system.h"
+#include "platform/process.h"
 #include "platform/program_options.h"
 #include "warajevo/dbfcat.h"
 
 int main(int argc, char** argv) {
-  vorlik::UseBinaryConsole();
+  vorlik::StartProcess();
   if (vorlik::AnswerProgramOptions(vorlik::Converter::kDbfcat, argc, argv)) return 0;
   vorlik::RunDbfcat();
 }

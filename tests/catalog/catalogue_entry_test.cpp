@@ -50,6 +50,25 @@ TEST(CatalogueLine, TextsLongerThanTheirWidthShiftTheRest) {
   EXPECT_EQ(line.substr(143), "Eng\r\n");
 }
 
+// A copied text cannot start a line of its own or end the file early: its
+// CR, LF and 0x1A bytes become blanks, in every column, widths unchanged.
+TEST(CatalogueLine, LineBreaksInColumnsBecomeBlanks) {
+  CatalogueEntry plain = {};
+  SetCatalogueDefaults(plain);
+  SetColumn(plain.Title, "Night  Harbour ");
+  SetColumn(plain.Publisher, "Tern Soft ");
+  SetColumn(plain.FileName, "HARB R.TAP");
+  SetColumn(plain.Language, "E g");
+  CatalogueEntry broken = plain;
+  SetColumn(broken.Title, "Night\r\nHarbour\x1A");
+  SetColumn(broken.Publisher, "Tern Soft\n");
+  SetColumn(broken.FileName, "HARB\rR.TAP");
+  SetColumn(broken.Language, "E\x1Ag");
+  const std::string line = Format(broken);
+  EXPECT_EQ(line, Format(plain));
+  EXPECT_EQ(line.find_first_of("\r\n\x1A"), line.size() - 2);
+}
+
 TEST(TextColumn, CopiesUpToTheLimitAndStopsAtNul) {
   char column[5];
   SetColumn(column, std::string_view("ABCDEFG"));

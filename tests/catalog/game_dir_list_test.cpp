@@ -44,6 +44,20 @@ TEST_F(GameDirListTest, KeepsDistinctUpperCasedTextsInOrder) {
   EXPECT_STREQ(list.Entries[4], "\xE4NDERN");
 }
 
+// Line breaks and end marks are blanked before the duplicate check, so that
+// a directory cannot inject a line into PATHS.INI.
+TEST_F(GameDirListTest, LineBreaksInDirectoriesBecomeBlanks) {
+  AddGameDir(list, "games\r\nX=1");
+  AddGameDir(list, "GAMES  X=1");
+  AddGameDir(list, "a\rb");
+  AddGameDir(list, "A B");
+  AddGameDir(list, "end\x1A");
+  ASSERT_EQ(list.Count, 3u);
+  EXPECT_STREQ(list.Entries[0], "GAMES  X=1");
+  EXPECT_STREQ(list.Entries[1], "A B");
+  EXPECT_STREQ(list.Entries[2], "END ");
+}
+
 TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
   for (std::size_t i = 0; i < kMaxGameDirs; ++i) {
     char name[8];

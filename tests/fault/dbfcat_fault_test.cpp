@@ -45,29 +45,25 @@ MemoryFileSystem Catalogue(bool with_user_files) {
 }
 
 // What a failed call on each file does to a DBFCAT run.
-const std::vector<FaultRule> kDbfcatRules = {
-    {FsCall::kList, ".", 0, ""},  // names are then used as written
-    {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
-    {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
-    {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
-    {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
-    {FsCall::kOpen, "ADDITION.DBF", 0, "Open addition file"},
-    {FsCall::kSeek, "ADDITION.DBF", 0, "Seek addition file"},
-    {FsCall::kRead, "ADDITION.DBF", 0, "Read addition file"},
-    {FsCall::kClose, "ADDITION.DBF", 0, ""},
-    {FsCall::kOpen, "WARABASE.DAT", 0, "Open destination file"},
-    {FsCall::kWrite, "WARABASE.DAT", 0, "Write to destination file"},
-    {FsCall::kClose, "WARABASE.DAT", 0, ""},
-    // Opening PATHS.INI for appending looks at its last byte and cuts a
-    // DOS end-of-file mark.
-    {FsCall::kOpen, "PATHS.INI", 0, "Open paths file"},
-    {FsCall::kSize, "PATHS.INI", 0, "Open paths file"},
-    {FsCall::kSeek, "PATHS.INI", 0, "Open paths file"},
-    {FsCall::kRead, "PATHS.INI", 0, "Open paths file"},
-    {FsCall::kTruncate, "PATHS.INI", 0, "Open paths file"},
-    {FsCall::kWrite, "PATHS.INI", 0, "Write paths file"},
-    {FsCall::kClose, "PATHS.INI", 0, "Write paths file"},
-};
+const std::vector<FaultRule> kDbfcatRules = [] {
+  std::vector<FaultRule> rules = {
+      {FsCall::kList, ".", 0, ""},  // names are then used as written
+      {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
+      {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
+      {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
+      {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
+      {FsCall::kOpen, "ADDITION.DBF", 0, "Open addition file"},
+      {FsCall::kSeek, "ADDITION.DBF", 0, "Seek addition file"},
+      {FsCall::kRead, "ADDITION.DBF", 0, "Read addition file"},
+      {FsCall::kClose, "ADDITION.DBF", 0, ""},
+      {FsCall::kOpen, "WARABASE.DAT", 0, "Open destination file"},
+      {FsCall::kSize, "WARABASE.DAT", 0, "Open destination file"},
+      {FsCall::kWrite, "WARABASE.DAT", 0, "Write to destination file"},
+      {FsCall::kClose, "WARABASE.DAT", 0, ""},
+  };
+  rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
+  return rules;
+}();
 
 TEST(DbfcatFaults, EveryFailedCallEndsTheRunCleanly) {
   for (bool with_user_files : {true, false}) {
@@ -133,12 +129,14 @@ TEST(DbfcatFaults, ReadErrorInsideARecordIsNotTakenForTheEndOfTheTable) {
   EXPECT_EQ(memory.Files.count("PATHS.INI"), 0u);
 }
 
-TEST(DbfcatFaults, PathsIniKeepsItsEndMarkWhenTheByteBeforeItCannotBeRead) {
+TEST(DbfcatFaults, PathsIniKeepsItsEndMarkWhenItsEndCannotBeRead) {
   MemoryFileSystem memory = TwoPlainPrograms();
   memory.Files["PATHS.INI"] = "kept\r\n\x1A";
   FailingFileSystem fs(memory);
-  fs.Kind = FsCall::kSeek;
-  fs.FailAt = 3;  // SOFTWARE.DBF, the last byte of PATHS.INI, the byte before it
+  fs.Kind = FsCall::kRead;
+  // SOFTWARE.DBF, end marker included, is read whole in the first read; the
+  // second is that of the end of PATHS.INI.
+  fs.FailAt = 2;
   EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
   EXPECT_EQ(memory.Err, "Open paths file: Input/output error\n");
   EXPECT_EQ(memory.Files["PATHS.INI"], "kept\r\n\x1A");

@@ -52,6 +52,7 @@ class FailingFileSystem final : public FileSystem {
   int Truncate(int handle, std::int64_t size) override;
   int Close(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+  bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
 
  private:
   // True when this call is to fail.

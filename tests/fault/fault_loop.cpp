@@ -122,4 +122,18 @@ void ExpectConsoleFailureChangesNothing(const ConverterUnderTest& converter,
   EXPECT_EQ(memory.Files, clean.Files);
 }
 
+const std::vector<FaultRule>& PathsIniRules() {
+  static const std::vector<FaultRule> rules = {
+      {FsCall::kOpen, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kSize, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kSeek, "PATHS.INI", 1, "Open paths file"},
+      {FsCall::kSeek, "PATHS.INI", 2, "Write paths file"},
+      {FsCall::kRead, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kTruncate, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kWrite, "PATHS.INI", 0, "Write paths file"},
+      {FsCall::kClose, "PATHS.INI", 0, "Write paths file"},
+  };
+  return rules;
+}
+
 }  // namespace vorlik::testing

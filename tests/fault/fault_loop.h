@@ -42,6 +42,11 @@ struct FaultLoopOptions {
   std::size_t MaxReadSize = 0;  // reads cut to this many bytes (0 = not cut)
 };
 
+// What a failed call on PATHS.INI does to either converter's run. Opening
+// it for appending looks at its last two bytes; the new text starts in the
+// place of a DOS end-of-file mark, which the seek of the second kind finds.
+const std::vector<FaultRule>& PathsIniRules();
+
 // Runs the loop on `files` (the catalogue, and the user's files as they are
 // before the run); every failed call must match one of `rules`. Returns how
 // many runs failed a call.

@@ -68,17 +68,12 @@ std::vector<FaultRule> PrismcatRules(const std::vector<FaultRule>& config_reads)
       {FsCall::kRead, "DIRS.DAT", 0, "Read paths table"},
       {FsCall::kClose, "DIRS.DAT", 0, ""},
       {FsCall::kOpen, "RAINBASE.DAT", 0, "Open destination file"},
+      {FsCall::kSize, "RAINBASE.DAT", 0, "Open destination file"},
       {FsCall::kWrite, "RAINBASE.DAT", 0, "Write to destination file"},
       {FsCall::kClose, "RAINBASE.DAT", 0, ""},
-      {FsCall::kOpen, "PATHS.INI", 0, "Open paths file"},
-      {FsCall::kSize, "PATHS.INI", 0, "Open paths file"},
-      {FsCall::kSeek, "PATHS.INI", 0, "Open paths file"},
-      {FsCall::kRead, "PATHS.INI", 0, "Open paths file"},
-      {FsCall::kTruncate, "PATHS.INI", 0, "Open paths file"},
-      {FsCall::kWrite, "PATHS.INI", 0, "Write paths file"},
-      {FsCall::kClose, "PATHS.INI", 0, "Write paths file"},
   };
   rules.insert(rules.end(), config_reads.begin(), config_reads.end());
+  rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
   for (const char* table : {"PROGS.DAT", "PRODS.DAT", "TYPES.DAT", "LANGS.DAT"}) {
     rules.push_back({FsCall::kOpen, table, 0, std::string("Open table file ") + table});
     rules.push_back({FsCall::kSeek, table, 0, std::string("Seek additional file ") + table});

@@ -77,7 +77,8 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
   if (int rc = CheckParents(normal); rc != 0) return rc;
   OpenFile file;
   file.Path = normal;
-  file.Writable = mode == OpenMode::kAppendCreate;
+  file.Writable = mode != OpenMode::kReadOnly;
+  file.Append = mode == OpenMode::kAppendCreate;
   if (Files.count(normal) == 0) {
     if (IsDirectory(normal)) {
       if (file.Writable) return -EISDIR;
@@ -118,13 +119,15 @@ long MemoryFileSystem::Write(int handle, const void* buffer, std::size_t count) 
   if (file == nullptr || !file->Writable) return -EBADF;
   std::string& content = Files[file->Path];
   // Every write of a handle opened for appending goes to the end.
-  file->Position = static_cast<std::int64_t>(content.size());
+  if (file->Append) file->Position = static_cast<std::int64_t>(content.size());
   std::size_t n = count;
   if (FileSizeLimit >= 0) {
     if (file->Position >= FileSizeLimit) return count == 0 ? 0 : -EFBIG;
     n = std::min(n, static_cast<std::size_t>(FileSizeLimit - file->Position));
   }
-  content.append(bytes, n);
+  const auto at = static_cast<std::size_t>(file->Position);
+  if (content.size() < at + n) content.resize(at + n, '\0');
+  content.replace(at, n, bytes, n);
   file->Position += static_cast<std::int64_t>(n);
   return static_cast<long>(n);
 }

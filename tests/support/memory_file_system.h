@@ -5,7 +5,7 @@
 // It behaves as the real one does where the converters can tell: a
 // directory opens read-only and fails at its first read, a missing parent
 // fails with ENOENT and a file used as a parent with ENOTDIR, writes to a
-// handle opened for appending go to the end of the file. A file-size limit
+// handle opened for appending go to the end of the file, others to its position. A file-size limit
 // acts as RLIMIT_FSIZE does with SIGXFSZ ignored: a write stores what fits
 // below the limit and a write at the limit fails with EFBIG. Reads can be
 // cut to a few bytes each, as a slow device or a pipe would deliver them.
@@ -36,6 +36,8 @@ class MemoryFileSystem final : public FileSystem {
   std::int64_t FileSizeLimit = -1;
   // The most bytes one read delivers; 0 = as many as asked for.
   std::size_t MaxReadSize = 0;
+  // The console is a terminal.
+  bool Terminal = false;
 
   // Handles that were opened and not closed again.
   std::size_t OpenHandleCount() const { return handles_.size(); }
@@ -50,6 +52,7 @@ class MemoryFileSystem final : public FileSystem {
   int Truncate(int handle, std::int64_t size) override;
   int Close(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
+  bool IsTerminal(int handle) override { return Terminal && handle <= kStderrHandle; }
 
   // `path` in the form the maps use, or "" when it leaves the current
   // directory or names nothing.
@@ -60,6 +63,7 @@ class MemoryFileSystem final : public FileSystem {
     std::string Path;
     bool Directory = false;
     bool Writable = false;
+    bool Append = false;
     std::int64_t Position = 0;
   };
 

@@ -1,8 +1,11 @@
 // Running a built program in a scratch directory and capturing what it does.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vorlik::testing {
@@ -36,10 +39,25 @@ struct RunResult {
 
 struct RunOptions {
   std::vector<std::string> Arguments;
-  // Limit of the file size the program may write (RLIMIT_FSIZE), 0 = none;
-  // SIGXFSZ is ignored so that writes beyond it fail with EFBIG.
+  // Limit of the file size the program may write (RLIMIT_FSIZE), 0 = none.
+  // Every signal is at its default action in the program, SIGXFSZ too: how
+  // the program meets the limit is its own business.
   long long FileSizeLimit = 0;
   unsigned Umask = 022;
+  // The program is killed (with everything it started) when it has not
+  // ended after this many seconds, and the case fails with what it printed.
+  int TimeoutSeconds = 120;
+  // Descriptors 0, 1 and 2 are closed when the program starts; nothing of
+  // its console is captured then.
+  bool CloseStandardDescriptors = false;
+  // Standard output is read up to this many bytes, then its pipe is closed,
+  // as `| head -c N` would; negative: read to the end.
+  long long CloseStdoutAfter = -1;
+  // Standard output is not read before the program ends, as a pager that
+  // waits for its user: the program blocks once the pipe is full.
+  bool HoldStdout = false;
+  // Signals that the program starts with ignored (as nohup starts it).
+  std::vector<int> IgnoredSignals = {};
 };
 
 // Runs `program` with `directory` as its current directory and no input.
@@ -51,6 +69,37 @@ struct RunOptions {
 // when that is set.
 RunResult RunProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options = {});
+
+// A program started as RunProgram starts it, for tests that act on it while
+// it runs. Its console is collected meanwhile, so it never blocks on it.
+class ProgramProcess {
+ public:
+  ProgramProcess(const std::string& program, const std::string& directory,
+                 const RunOptions& options = {});
+  // Kills the program if it still runs.
+  ~ProgramProcess();
+  ProgramProcess(const ProgramProcess&) = delete;
+  ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+  pid_t Pid() const { return pid_; }
+  // True until the program has ended.
+  bool Running() const;
+  // Waits up to `seconds` for the program to end; true when it did.
+  bool WaitForEnd(double seconds) const;
+  void Signal(int signal) const;
+  // Waits for the end (within the timeout) and returns what the program did.
+  RunResult Wait();
+
+ private:
+  void Collect(int out_fd, int err_fd);
+
+  pid_t pid_ = -1;
+  RunOptions options_;
+  std::thread collector_;
+  RunResult result_;
+  bool timed_out_ = false;
+  bool waited_ = false;
+};
 
 // Reads and writes whole files.
 std::string ReadFileBytes(const std::string& path);

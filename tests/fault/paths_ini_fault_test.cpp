@@ -1,0 +1,191 @@
+// The PATHS.INI update in memory, watched at every one of its calls: killed
+// before any of them, run on a disk that fills at any byte, and the
+// destination's cut-back after a write that the system reports as failed
+// although it stored part of the line.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "catalog/catalogue_output.h"
+#include "catalog/paths_ini.h"
+#include "platform/program_exit.h"
+#include "tests/fault/catalogue_checks.h"
+#include "tests/fault/in_process_run.h"
+#include "tests/support/memory_file_system.h"
+#include "tools/warajevo_tables.h"
+#include "warajevo/dbfcat.h"
+#include "warajevo/dbfcat_state.h"
+
+namespace vorlik::testing {
+namespace {
+
+// Passes every call on to a memory file system, telling `Before` about each
+// first.
+class WatchedFileSystem final : public FileSystem {
+ public:
+  explicit WatchedFileSystem(MemoryFileSystem& inner) : inner_(inner) {}
+  std::function<void()> Before = [] {};
+  // Replaces a write: gets the handle and the bytes, returns the result.
+  std::function<long(int, const void*, std::size_t)> WriteHook;
+
+  int Open(const std::string& path, OpenMode mode) override {
+    Before();
+    return inner_.Open(path, mode);
+  }
+  long Read(int handle, void* buffer, std::size_t count) override {
+    Before();
+    return inner_.Read(handle, buffer, count);
+  }
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    Before();
+    if (WriteHook) return WriteHook(handle, buffer, count);
+    return inner_.Write(handle, buffer, count);
+  }
+  std::int64_t SeekSet(int handle, std::int64_t offset) override {
+    Before();
+    return inner_.SeekSet(handle, offset);
+  }
+  std::int64_t Size(int handle) override {
+    Before();
+    return inner_.Size(handle);
+  }
+  int Truncate(int handle, std::int64_t size) override {
+    Before();
+    return inner_.Truncate(handle, size);
+  }
+  int Close(int handle) override {
+    Before();
+    return inner_.Close(handle);
+  }
+  int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
+    Before();
+    return inner_.ListDirectory(path, names);
+  }
+
+ private:
+  MemoryFileSystem& inner_;
+};
+
+GameDirList g_dirs;
+
+GameDirList Dirs(const std::vector<std::string>& texts) {
+  GameDirList dirs;
+  for (const std::string& text : texts) AddGameDir(dirs, text);
+  return dirs;
+}
+
+int WritePathsIniInProcess(FileSystem& fs, const GameDirList& dirs) {
+  g_dirs = dirs;
+  return RunInProcess(
+      fs, [] {},
+      [] {
+        WritePathsIni(g_dirs);
+        EndProgram(0);
+      });
+}
+
+// What PATHS.INI may hold at any instant: no byte after a DOS end-of-file
+// mark, and the old text (without its mark) kept in front.
+std::string CheckInstant(const std::string& before, const std::string& now) {
+  const std::size_t mark = now.find('\x1A');
+  if (mark != std::string::npos && mark + 1 != now.size()) return "a byte after the end mark";
+  std::string old_text = before;
+  if (!old_text.empty() && old_text.back() == '\x1A') old_text.pop_back();
+  if (now != before && now.compare(0, old_text.size(), old_text) != 0) {
+    return "the old text is not kept";
+  }
+  return "";
+}
+
+const std::vector<std::string> kOldContents = {
+    "",
+    "\x1A",
+    "[VORLIK]\r\n",
+    "[VORLIK]\r\nGameDir = C:\\KEPT\x1A",
+    "[VORLIK]\r\nGameDir = C:\\OPEN",
+    "[VORLIK]\r\nGameDir = C:\\OPEN\x1A",
+};
+
+// Killed before each call of the update in turn: the file as it stood then
+// meets the promises, and a later clean run's lines are read before any mark.
+TEST(PathsIniUpdate, KilledAtAnyCallLeavesAFileTheNextRunCanExtend) {
+  const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
+  const GameDirList next_dirs = Dirs({"next\\run"});
+  for (const std::string& before : kOldContents) {
+    SCOPED_TRACE("PATHS.INI before: \"" + before + "\"");
+    MemoryFileSystem memory;
+    memory.Files["PATHS.INI"] = before;
+    WatchedFileSystem fs(memory);
+    std::vector<std::string> instants;
+    fs.Before = [&] { instants.push_back(memory.Files["PATHS.INI"]); };
+    ASSERT_EQ(WritePathsIniInProcess(fs, dirs), 0);
+    instants.push_back(memory.Files["PATHS.INI"]);
+    EXPECT_EQ(CheckPathsIni(before, instants.back(), true, dirs), "");
+    for (const std::string& instant : instants) {
+      SCOPED_TRACE("killed with: \"" + instant + "\"");
+      EXPECT_EQ(CheckInstant(before, instant), "");
+      MemoryFileSystem next;
+      next.Files["PATHS.INI"] = instant;
+      ASSERT_EQ(WritePathsIniInProcess(next, next_dirs), 0);
+      const std::string& after = next.Files["PATHS.INI"];
+      const std::size_t line = after.find("GameDir                = NEXT\\RUN\r\n");
+      ASSERT_NE(line, std::string::npos);
+      EXPECT_TRUE(line == 0 || after[line - 1] == '\n');
+      EXPECT_EQ(after.find('\x1A'), std::string::npos);
+    }
+  }
+}
+
+// A disk that fills at any byte of the update leaves PATHS.INI as it was.
+TEST(PathsIniUpdate, FullDiskAtAnyByteLeavesTheFileAsItWas) {
+  const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
+  for (const std::string& before : kOldContents) {
+    SCOPED_TRACE("PATHS.INI before: \"" + before + "\"");
+    const std::size_t full_size = before.size() + PathsIniText(dirs, -1).size() + 2;
+    for (std::size_t limit = before.empty() ? 0 : before.size() - 1; limit < full_size; ++limit) {
+      MemoryFileSystem fs;
+      fs.Files["PATHS.INI"] = before;
+      fs.FileSizeLimit = static_cast<std::int64_t>(limit);
+      const int exit_code = WritePathsIniInProcess(fs, dirs);
+      if (exit_code == 0) {
+        EXPECT_EQ(CheckPathsIni(before, fs.Files["PATHS.INI"], true, dirs), "") << limit;
+      } else {
+        EXPECT_EQ(fs.Err, "Write paths file: File too large\n") << limit;
+        EXPECT_EQ(fs.Files["PATHS.INI"], before) << limit;
+      }
+    }
+  }
+}
+
+// The C runtime under wine with a file-size limit reports a failed write
+// (-1, EINVAL) after it stored part of the line: the part goes again, since
+// the cut-back is to the size the run knows the file had.
+TEST(DestinationCutBack, WriteReportedFailedAfterStoringPartOfTheLine) {
+  MemoryFileSystem memory;
+  memory.Files["SOFTWARE.DBF"] =
+      fixtures::SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", ""},
+                               {"", "Velvet Drift", "", "", "", "", "", ""}});
+  memory.Files["ADDITION.DBF"] = fixtures::AdditionTable("", 0);
+  memory.Files["WARABASE.DAT"] = "an old line\r\n";
+  WatchedFileSystem fs(memory);
+  int destination_writes = 0;
+  fs.WriteHook = [&](int handle, const void* buffer, std::size_t count) -> long {
+    if (handle > kStderrHandle && memory.HandlePath(handle) == "WARABASE.DAT" &&
+        ++destination_writes == 2) {
+      memory.Write(handle, buffer, count / 2);
+      return -EINVAL;
+    }
+    return memory.Write(handle, buffer, count);
+  };
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(memory.Err, "Write to destination file: Invalid argument\n");
+  EXPECT_EQ(CheckDestination(Converter::kDbfcat, std::string("an old line\r\n"),
+                             memory.Files["WARABASE.DAT"], 1, 1),
+            "");
+}
+
+}  // namespace
+}  // namespace vorlik::testing

@@ -1,0 +1,64 @@
+// PRISMCAT as a process among others: a link planted as its catalogue and a
+// stop signal while it waits for its configuration. The built program in
+// scratch directories.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "tests/rainbow/prismcat_run.h"
+#include "tools/rainbow_tables.h"
+
+namespace vorlik::rainbow_test {
+namespace {
+
+using fixtures::MainFile;
+using fixtures::TableFile;
+using testing::ProgramProcess;
+using testing::RunResult;
+using testing::ScratchDir;
+
+void WriteOneRecordCatalogue(const ScratchDir& dir) {
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "A.TAP", .Progs = 1}}),
+                       .Progs = TableFile({""}, kProgsSize)});
+}
+
+TEST(PrismcatProcess, CatalogueIsNotOpenedThroughALink) {
+  ScratchDir dir;
+  WriteOneRecordCatalogue(dir);
+  dir.Write("profile", "keep\n");
+  std::filesystem::create_symlink(dir / "profile", dir / "rainbase.dat");
+  const RunResult run = RunPrismcat(dir);
+  EXPECT_EQ(run.Stderr, "Open destination file: Too many levels of symbolic links\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(dir.Read("profile"), "keep\n");
+  EXPECT_FALSE(dir.Exists("PATHS.INI"));
+}
+
+// A configuration that never comes (a FIFO held open by its writer): the
+// run waits in its read and ends at once by the signal, writing nothing.
+TEST(PrismcatProcess, StopSignalEndsAWaitingRead) {
+  ScratchDir dir;
+  WriteOneRecordCatalogue(dir);
+  std::filesystem::remove(dir / "RAINBOW.CFG");
+  ASSERT_EQ(::mkfifo((dir / "RAINBOW.CFG").c_str(), 0644), 0);
+  const int writer = ::open((dir / "RAINBOW.CFG").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ProgramProcess run(PRISMCAT_PATH, dir.Path());
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  run.Signal(SIGHUP);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  const RunResult result = run.Wait();
+  ::close(writer);
+  EXPECT_EQ(result.ExitCode, 128 + SIGHUP);
+  EXPECT_EQ(result.Stderr, "");
+  EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
+  EXPECT_FALSE(dir.Exists("PATHS.INI"));
+}
+
+}  // namespace
+}  // namespace vorlik::rainbow_test

@@ -1,0 +1,269 @@
+// DBFCAT as a process among others: signals, closed consoles and pipes,
+// links planted in the catalogue folder and a second run on the same
+// folder. Every case runs the built program and compares the files it
+// leaves with those of an undisturbed run.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
+
+#include "tests/support/program_run.h"
+#include "tools/warajevo_tables.h"
+
+namespace vorlik {
+namespace {
+
+using fixtures::AdditionTable;
+using fixtures::FileEntryRecord;
+using fixtures::SoftwareRow;
+using fixtures::SoftwareTable;
+using testing::ProgramProcess;
+using testing::RunOptions;
+using testing::RunProgram;
+using testing::RunResult;
+using testing::ScratchDir;
+
+constexpr std::size_t kLineLength = 147;  // of every line of this catalogue
+
+// `count` programs, each on a tape whose file entry names a directory.
+void WriteCatalogue(const ScratchDir& dir, std::size_t count) {
+  std::vector<SoftwareRow> rows(count,
+                                SoftwareRow{"", "Lantern Run", "", "", "1988", "", "", "ALANTERN"});
+  dir.Write("SOFTWARE.DBF", SoftwareTable(rows));
+  dir.Write("ADDITION.DBF", AdditionTable(FileEntryRecord('T', "LANTERN", "GAMES\\RUN"), 1));
+}
+
+// The user's files as they stand before the runs.
+void WriteUserFiles(const ScratchDir& dir) {
+  dir.Write("WARABASE.DAT", "an old line\r\n");
+  dir.Write("PATHS.INI", "[VORLIK]\r\n");
+}
+
+// The files an undisturbed run on the same catalogue leaves.
+std::map<std::string, std::string> UndisturbedFiles(std::size_t count) {
+  ScratchDir dir;
+  WriteCatalogue(dir, count);
+  WriteUserFiles(dir);
+  const RunResult run = RunProgram(DBFCAT_PATH, dir.Path());
+  EXPECT_EQ(run.ExitCode, 0);
+  return dir.Files();
+}
+
+std::string LinkTarget(const ScratchDir& dir) {
+  return dir / "elsewhere/start-up file";
+}
+
+TEST(DbfcatProcess, OutputsAreNotOpenedThroughLinks) {
+  struct Case {
+    const char* what;
+    const char* link;    // the output's name as the link
+    bool target_exists;  // dangling link otherwise
+    const char* message;
+    bool lines_written;  // the catalogue lines went in before the failure
+  };
+  const Case cases[] = {
+      {"catalogue link", "WARABASE.DAT", true,
+       "Open destination file: Too many levels of symbolic links\n", false},
+      {"lower-case dangling catalogue link", "warabase.dat", false,
+       "Open destination file: Too many levels of symbolic links\n", false},
+      {"PATHS.INI link", "PATHS.INI", true, "Open paths file: Too many levels of symbolic links\n",
+       true},
+  };
+  const auto undisturbed = UndisturbedFiles(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    WriteUserFiles(dir);
+    std::filesystem::remove(dir / c.link);
+    std::filesystem::remove(dir / "WARABASE.DAT");
+    std::filesystem::create_directory(dir / "elsewhere");
+    if (c.target_exists) dir.Write("elsewhere/start-up file", "export KEEP=1\n");
+    std::filesystem::create_symlink(LinkTarget(dir), dir / c.link);
+    // Inputs may still be links.
+    std::filesystem::rename(dir / "SOFTWARE.DBF", dir / "elsewhere/SOFTWARE.DBF");
+    std::filesystem::create_symlink(dir / "elsewhere/SOFTWARE.DBF", dir / "SOFTWARE.DBF");
+
+    const RunResult run = RunProgram(DBFCAT_PATH, dir.Path());
+    EXPECT_EQ(run.Stderr, c.message);
+    EXPECT_EQ(run.ExitCode, 1);
+    if (c.target_exists) {
+      EXPECT_EQ(dir.Read("elsewhere/start-up file"), "export KEEP=1\n");
+    } else {
+      EXPECT_FALSE(dir.Exists("elsewhere/start-up file"));
+    }
+    if (c.lines_written) {
+      EXPECT_EQ(dir.Read("WARABASE.DAT"),
+                undisturbed.at("WARABASE.DAT").substr(std::string("an old line\r\n").size()));
+    }
+  }
+}
+
+// A run started with descriptors 0-2 closed gets them on the null device:
+// its warning about the missing end marker goes nowhere, not into the file
+// that would otherwise have taken descriptor 2.
+TEST(DbfcatProcess, ClosedConsoleDescriptorsAreNotTakenByOutputs) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 2);
+  std::string software = dir.Read("SOFTWARE.DBF");
+  software.pop_back();  // no end marker: "WARNING: Unexpected end-of-file!"
+  dir.Write("SOFTWARE.DBF", software);
+  RunOptions options;
+  options.CloseStandardDescriptors = true;
+  const RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_EQ(run.ExitCode, 0);
+  const std::string lines = dir.Read("WARABASE.DAT");
+  EXPECT_EQ(lines.size(), 2 * kLineLength);
+  EXPECT_EQ(lines.find("WARNING"), std::string::npos);
+  EXPECT_EQ(dir.Read("PATHS.INI"), "GameDir                = GAMES\\RUN\r\n");
+}
+
+// `dbfcat | head -c 20`: the console is gone, the run is not.
+TEST(DbfcatProcess, ClosedPipeOnStandardOutputLeavesCompleteFiles) {
+  constexpr std::size_t kCount = 5000;
+  ScratchDir dir;
+  WriteCatalogue(dir, kCount);
+  WriteUserFiles(dir);
+  RunOptions options;
+  options.CloseStdoutAfter = 20;
+  const RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(dir.Files(), UndisturbedFiles(kCount));
+}
+
+// Holds an exclusive lock on a file of the folder, as a running converter does.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path)
+      : fd_(::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644)) {
+    EXPECT_GE(fd_, 0);
+    EXPECT_EQ(::flock(fd_, LOCK_EX), 0);
+  }
+  ~HeldLock() { Release(); }
+  void Release() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+};
+
+// A second run waits while another holds the catalogue or PATHS.INI, and
+// goes on when it is free; a stop signal ends the wait at once.
+TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
+  const auto undisturbed = UndisturbedFiles(3);
+  for (const char* locked : {"WARABASE.DAT", "PATHS.INI"}) {
+    for (bool stopped : {false, true}) {
+      SCOPED_TRACE(std::string(locked) + (stopped ? ", stopped while waiting" : ", lock freed"));
+      ScratchDir dir;
+      WriteCatalogue(dir, 3);
+      WriteUserFiles(dir);
+      HeldLock lock(dir / locked);
+      ProgramProcess run(DBFCAT_PATH, dir.Path());
+      EXPECT_FALSE(run.WaitForEnd(0.5));
+      if (!stopped) {
+        lock.Release();
+        EXPECT_EQ(run.Wait().ExitCode, 0);
+        EXPECT_EQ(dir.Files(), undisturbed);
+        continue;
+      }
+      run.Signal(SIGTERM);
+      EXPECT_TRUE(run.WaitForEnd(5));
+      EXPECT_EQ(run.Wait().ExitCode, 128 + SIGTERM);
+      // PATHS.INI is waited for after the catalogue is complete.
+      const bool catalogue_done = std::string(locked) == "PATHS.INI";
+      EXPECT_EQ(dir.Read("WARABASE.DAT"),
+                catalogue_done ? undisturbed.at("WARABASE.DAT") : std::string("an old line\r\n"));
+      EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n");
+    }
+  }
+}
+
+// A run started with SIGHUP ignored (nohup) keeps it ignored.
+TEST(DbfcatProcess, SignalIgnoredAtStartStaysIgnored) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 3);
+  WriteUserFiles(dir);
+  HeldLock lock(dir / "WARABASE.DAT");
+  RunOptions options;
+  options.IgnoredSignals = {SIGHUP};
+  ProgramProcess run(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.3));
+  run.Signal(SIGHUP);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  lock.Release();
+  EXPECT_EQ(run.Wait().ExitCode, 0);
+  EXPECT_EQ(dir.Files(), UndisturbedFiles(3));
+}
+
+// A signal that comes while a line waits to be written (the catalogue is a
+// FIFO that nobody reads for a while) lets that line be finished; then the
+// run ends by the signal.
+TEST(DbfcatProcess, StopSignalInsideALineFinishesTheLineAndEndsByTheSignal) {
+  for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    ScratchDir dir;
+    WriteCatalogue(dir, 2000);  // more than a pipe holds
+    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+    ProgramProcess run(DBFCAT_PATH, dir.Path());
+    const int reader = ::open((dir / "WARABASE.DAT").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    // Until the pipe is full and the run is held inside its next write.
+    int queued = 0;
+    for (int stable = 0; stable < 20 && run.Running();) {
+      int now = 0;
+      ::ioctl(reader, FIONREAD, &now);
+      stable = now == queued && now > 0 ? stable + 1 : 0;
+      queued = now;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(run.Running());
+    run.Signal(signal);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string bytes;
+    char buffer[65536];
+    for (bool ended = false; !ended;) {
+      ended = !run.Running();
+      for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+        bytes.append(buffer, static_cast<std::size_t>(n));
+      }
+    }
+    ::close(reader);
+    EXPECT_EQ(run.Wait().ExitCode, 128 + signal);
+    EXPECT_EQ(bytes.size() % kLineLength, 0u);
+    EXPECT_EQ(bytes.size(),
+              static_cast<std::size_t>(queued) / kLineLength * kLineLength + kLineLength);
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+}
+
+// A console that blocks (a pager waiting for its user) does not keep the
+// run from ending at a stop signal; the catalogue holds whole lines.
+TEST(DbfcatProcess, StopSignalWhileTheConsoleBlocks) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 20000);  // progress lines enough to fill a pipe
+  RunOptions options;
+  options.HoldStdout = true;
+  ProgramProcess run(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  run.Signal(SIGINT);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  EXPECT_EQ(run.Wait().ExitCode, 128 + SIGINT);
+  const std::size_t size = dir.Read("WARABASE.DAT").size();
+  EXPECT_GT(size, 0u);
+  EXPECT_LT(size, 20000 * kLineLength);
+  EXPECT_EQ(size % kLineLength, 0u);
+}
+
+}  // namespace
+}  // namespace vorlik
