@@ -16,7 +16,7 @@
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "tests/fault/catalogue_checks.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "warajevo/dbfcat.h"
 #include "warajevo/dbfcat_state.h"

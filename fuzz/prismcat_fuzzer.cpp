@@ -20,7 +20,7 @@
 #include "fuzz/fuzz_input.h"
 #include "rainbow/prismcat.h"
 #include "tests/fault/catalogue_checks.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {

@@ -2,29 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <stdexcept>
 #include <string>
 
 #include "catalog/paths_ini.h"
-#include "platform/program_exit.h"
+#include "tests/support/in_process_run.h"
 
 namespace vorlik {
 namespace {
 
-struct ProgramEnded : std::runtime_error {
-  explicit ProgramEnded(int code) : std::runtime_error("ended"), Code(code) {}
-  int Code;
-};
-
-[[noreturn]] void ThrowOnExit(int code) {
-  throw ProgramEnded(code);
-}
-
 class GameDirListTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetExitFunction(ThrowOnExit); }
-  void TearDown() override { SetExitFunction(nullptr); }
+  testing::InProcess in_process;
   GameDirList list;
 };
 
@@ -59,20 +47,11 @@ TEST_F(GameDirListTest, LineBreaksInDirectoriesBecomeBlanks) {
 }
 
 TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
-  for (std::size_t i = 0; i < kMaxGameDirs; ++i) {
-    char name[8];
-    std::snprintf(name, sizeof name, "D%zu", i);
-    AddGameDir(list, name);
-  }
+  for (int i = 0; i < 254; ++i) AddGameDir(list, "D" + std::to_string(i));
   AddGameDir(list, "d17");
-  EXPECT_EQ(list.Count, kMaxGameDirs);
-  try {
-    AddGameDir(list, "D254");
-    FAIL() << "a 255th directory was accepted";
-  } catch (const ProgramEnded& ended) {
-    EXPECT_EQ(ended.Code, 1);
-  }
-  EXPECT_EQ(list.Count, kMaxGameDirs);
+  EXPECT_EQ(list.Count, 254u);
+  EXPECT_EQ(in_process.Run([&] { AddGameDir(list, "D254"); }), 1) << "a 255th directory";
+  EXPECT_EQ(list.Count, 254u);
 }
 
 TEST_F(GameDirListTest, PathsIniLinesStartOnALineOfTheirOwn) {

@@ -6,7 +6,7 @@
 
 #include "catalog/catalogue_output.h"
 #include "tests/fault/fault_loop.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/in_process_run.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"
 #include "warajevo/dbfcat_state.h"

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "catalog/catalogue_output.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/in_process_run.h"
 
 namespace vorlik::testing {
 namespace {

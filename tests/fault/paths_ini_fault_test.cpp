@@ -13,7 +13,7 @@
 #include "catalog/paths_ini.h"
 #include "platform/program_exit.h"
 #include "tests/fault/catalogue_checks.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"

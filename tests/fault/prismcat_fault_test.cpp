@@ -6,7 +6,7 @@
 
 #include "rainbow/prismcat.h"
 #include "tests/fault/fault_loop.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/in_process_run.h"
 #include "tools/rainbow_tables.h"
 
 namespace vorlik::testing {

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/program_exit.h"
 #include "rainbow/prismcat.h"
 #include "tests/rainbow/prismcat_run.h"
+#include "tests/support/in_process_run.h"
 #include "tools/rainbow_tables.h"
 
 namespace vorlik::rainbow_test {
@@ -76,27 +76,8 @@ class ScratchFileSystem final : public FileSystem {
   std::map<int, std::string> paths_;
 };
 
-struct ExitCalled {
-  int Code;
-};
-
-[[noreturn]] void ThrowExit(int code) {
-  throw ExitCalled{code};
-}
-
 int RunInProcess(ScratchFileSystem& fs) {
-  ResetPrismcatState();
-  SetFileSystem(&fs);
-  SetExitFunction(ThrowExit);
-  int code = -1;
-  try {
-    vorlik::RunPrismcat();
-  } catch (const ExitCalled& exit) {
-    code = exit.Code;
-  }
-  SetExitFunction(nullptr);
-  SetFileSystem(nullptr);
-  return code;
+  return testing::RunInProcess(fs, ResetPrismcatState, [] { vorlik::RunPrismcat(); });
 }
 
 RainbowFiles TwoRecords() {

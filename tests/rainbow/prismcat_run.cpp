@@ -1,7 +1,5 @@
 #include "tests/rainbow/prismcat_run.h"
 
-#include <cstdio>
-
 #include "tools/rainbow_tables.h"
 
 namespace vorlik::rainbow_test {
@@ -38,17 +36,6 @@ void WriteCatalogue(const testing::ScratchDir& dir, const RainbowFiles& files) {
   dir.Write("TYPES.DAT", files.Progtypes);
   dir.Write("DIRS.DAT", files.Directories);
   dir.Write("LANGS.DAT", files.Languages);
-}
-
-std::string Line(const LineColumns& c) {
-  char line[200];
-  std::snprintf(
-      line, sizeof line,
-      "%-36s %-4s %-36s %-3s %s %s %-5s %-12s %-7s %-3s %-7s %s %s %-4s %-2s %s %s %s\r\n",
-      c.Title.c_str(), c.Year.c_str(), c.Publisher.c_str(), c.Memory.c_str(), "1", " ", "     ",
-      c.FileName.c_str(), c.ProgramType.c_str(), "255", c.Column11.c_str(), " ", c.Column13.c_str(),
-      "   0", "-1", " ", " ", c.Language.c_str());
-  return line;
 }
 
 std::string PathsLine(const std::string& directory) {

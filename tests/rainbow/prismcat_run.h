@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/support/catalogue_line.h"
 #include "tests/support/console_text.h"
 #include "tests/support/program_run.h"
 
@@ -44,18 +45,8 @@ using testing::Progress;
 
 // A catalogue line from the columns that PRISMCAT sets, the constant ones
 // at their start values.
-struct LineColumns {
-  std::string Title = "";
-  std::string Year = "    ";
-  std::string Publisher = "";
-  std::string Memory = " 48";
-  std::string FileName = "";
-  std::string ProgramType = "";
-  std::string Column11 = "      0";
-  std::string Column13 = " ";
-  std::string Language = "Eng";
-};
-std::string Line(const LineColumns& columns);
+using testing::Line;
+using testing::LineColumns;
 
 // The line of PATHS.INI that names `directory`.
 std::string PathsLine(const std::string& directory);

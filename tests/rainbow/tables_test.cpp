@@ -14,19 +14,13 @@
 #include "rainbow/prismcat.h"
 #include "rainbow/tables.h"
 #include "tests/rainbow/one_file_system.h"
+#include "tests/support/in_process_run.h"
 
 namespace vorlik {
 namespace {
 
 using rainbow_test::OneFileSystem;
 constexpr int kTableHandle = OneFileSystem::kHandle;
-
-struct ExitCalled {
-  int Code;
-};
-[[noreturn]] void ThrowExit(int code) {
-  throw ExitCalled{code};
-}
 
 // What a lookup gives: the text, or the failure message that ends the run.
 struct Answer {
@@ -67,8 +61,7 @@ std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size,
   std::strcpy(table.Path, "T.DAT");
   table.RecordSize = static_cast<std::int16_t>(record_size);
   table.Handle = kTableHandle;
-  SetFileSystem(&fs);
-  SetExitFunction(ThrowExit);
+  testing::InProcess in_process(fs);
   for (std::uint16_t entry : entries) {
     if (model) {
       answers.push_back(ModelLookup(fs, record_size, entry, 36));
@@ -77,16 +70,13 @@ std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size,
     }
     char column[37];
     fs.Err.clear();
-    try {
-      FetchTableText(catalogue, kProgsTable, entry, column);
-      answers.push_back({column, ""});
-    } catch (const ExitCalled&) {
+    if (in_process.Run([&] { FetchTableText(catalogue, kProgsTable, entry, column); }) !=
+        testing::kStepReturned) {
       answers.push_back({"", fs.Err});
       break;
     }
+    answers.push_back({column, ""});
   }
-  SetExitFunction(nullptr);
-  SetFileSystem(nullptr);
   ResetPrismcatState();
   return answers;
 }
@@ -173,27 +163,19 @@ TEST(HeldLookupTable, MemoryThatCannotBeHadEndsTheLookupNamingTheFile) {
     std::strcpy(table.Path, "T.DAT");
     table.RecordSize = 12;
     table.Handle = kTableHandle;
-    SetFileSystem(&fs);
-    SetExitFunction(ThrowExit);
+    testing::InProcess in_process(fs);
     SetCloseAll(CloseAllPrismcat);
     char title[37] = "stale";
-    int code = 0;
-    try {
-      FetchTableText(catalogue, kProgsTable, 1, title);
-    } catch (const ExitCalled& exit) {
-      code = exit.Code;
-    }
+    const int code = in_process.Run([&] { FetchTableText(catalogue, kProgsTable, 1, title); });
     if (c.Text == nullptr) {
       EXPECT_EQ(fs.Err, "Read additional file T.DAT: Cannot allocate memory\n");
       EXPECT_EQ(code, 1);
       EXPECT_EQ(table.Handle, -1);  // closed
     } else {
+      EXPECT_EQ(code, testing::kStepReturned);
       EXPECT_EQ(fs.Err, "");
       EXPECT_STREQ(title, c.Text);
     }
-    SetCloseAll(nullptr);
-    SetExitFunction(nullptr);
-    SetFileSystem(nullptr);
     ResetPrismcatState();
   }
 }
