@@ -1,6 +1,8 @@
 #include "tests/fault/catalogue_checks.h"
 
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <set>
 #include <string_view>
 
@@ -40,22 +42,85 @@ bool Column11Fits(Converter converter, std::string_view column) {
   return true;
 }
 
-// True when `text` from `at` holds one catalogue line with a language of
-// `language` characters.
-bool LineAt(Converter converter, std::string_view text, std::size_t at, std::size_t language) {
+// The columns of a catalogue line by their first byte; a null name is the
+// blank between two columns.
+struct ColumnStart {
+  std::size_t Offset;
+  const char* Name;
+};
+constexpr ColumnStart kColumns[] = {
+    {0, "Title"},         {36, nullptr},  {37, "Year"},      {41, nullptr},
+    {42, "Publisher"},    {78, nullptr},  {79, "Memory"},    {82, nullptr},
+    {83, "Column5"},      {84, nullptr},  {85, "Column6"},   {86, nullptr},
+    {87, "Column7"},      {92, nullptr},  {93, "FileName"},  {105, nullptr},
+    {106, "ProgramType"}, {113, nullptr}, {114, "Column10"}, {117, nullptr},
+    {118, "Column11"},    {125, nullptr}, {126, "Column12"}, {127, nullptr},
+    {128, "Column13"},    {129, nullptr}, {130, "Column14"}, {134, nullptr},
+    {135, "Column15"},    {137, nullptr}, {138, "Column16"}, {139, nullptr},
+    {140, "Column17"},    {141, nullptr}, {142, "Language"},
+};
+
+// The `size` bytes of `text` from `offset`, as many of them as there are.
+std::string_view Part(std::string_view text, std::size_t offset, std::size_t size) {
+  return offset < text.size() ? text.substr(offset, size) : std::string_view();
+}
+
+// What byte `at` of a line with a language of `language` characters is.
+std::string ColumnName(std::size_t at, std::size_t language) {
+  if (at >= kLanguageOffset + language) return "the CR LF at its end";
+  std::size_t i = std::size(kColumns) - 1;
+  while (kColumns[i].Offset > at) --i;
+  if (kColumns[i].Name != nullptr) return kColumns[i].Name;
+  return std::string("the blank before ") + kColumns[i + 1].Name;
+}
+
+// The first byte of `line` that a catalogue line with a language of
+// `language` characters cannot hold there, or npos when it is one. A line
+// cut short differs at its end.
+std::size_t FirstMismatch(Converter converter, std::string_view line, std::size_t language) {
   const std::size_t length = kLanguageOffset + language + 2;
-  if (text.size() - at < length) return false;
-  const std::string_view line = text.substr(at, length);
-  if (line.substr(length - 2) != "\r\n") return false;
-  for (const Constant& c : kConstants) {
-    if (line.substr(c.Offset, c.Text.size()) != c.Text) return false;
+  std::size_t first = line.size() < length ? line.size() : std::string_view::npos;
+  line = line.substr(0, length);
+  // A column is judged only where the line holds all of it.
+  const auto differs_at = [&](std::size_t offset, bool fits, std::size_t size) {
+    if (!fits && offset + size <= line.size()) first = std::min(first, offset);
+  };
+  const auto text_at = [&](std::size_t offset, std::string_view text) {
+    for (std::size_t i = 0; i < text.size() && offset + i < line.size(); ++i) {
+      if (line[offset + i] != text[i]) return differs_at(offset + i, false, 1);
+    }
+  };
+  for (const Constant& c : kConstants) text_at(c.Offset, c.Text);
+  const std::string_view memory = Part(line, 79, 3);
+  differs_at(79, memory == "128" || memory == " 48", 3);
+  differs_at(118, Column11Fits(converter, Part(line, 118, 7)), 7);
+  const std::string_view column13 = Part(line, 128, 1);
+  differs_at(128, column13 == " " || (converter == Converter::kPrismcat && column13 == "Y"), 1);
+  text_at(length - 2, "\r\n");
+  return first;
+}
+
+// Where the lines added after `old_size` bytes first differ from catalogue
+// lines: each line taken with the language that its CR LF ends, or the
+// longest one where no CR LF is in a language's place.
+std::string FirstDifference(Converter converter, std::size_t old_size, std::string_view added) {
+  std::size_t at = 0;
+  std::size_t line = 1;
+  for (; at < added.size(); ++line) {
+    const std::string_view rest = added.substr(at);
+    std::size_t language = 0;
+    while (language < kMaxLanguage && Part(rest, kLanguageOffset + language, 2) != "\r\n") {
+      ++language;
+    }
+    const std::size_t mismatch = FirstMismatch(converter, rest, language);
+    if (mismatch != std::string_view::npos) {
+      return "new line " + std::to_string(line) + " differs at offset " +
+             std::to_string(old_size + at + mismatch) + " of the destination, byte " +
+             std::to_string(mismatch) + " of the line, in " + ColumnName(mismatch, language);
+    }
+    at += kLanguageOffset + language + 2;
   }
-  const std::string_view memory = line.substr(79, 3);
-  if (memory != "128" && memory != " 48") return false;
-  if (!Column11Fits(converter, line.substr(118, 7))) return false;
-  const char column13 = line[128];
-  if (column13 != ' ' && !(converter == Converter::kPrismcat && column13 == 'Y')) return false;
-  return true;
+  return std::to_string(line - 1) + " whole lines were added";
 }
 
 }  // namespace
@@ -77,7 +142,10 @@ std::string CheckDestination(Converter converter, const FileBytes& before, const
     return "the destination lost what it held before";
   }
   const std::string_view added = std::string_view(*after).substr(old.size());
-  if (added.find('\0') != std::string_view::npos) return "a catalogue line holds a NUL byte";
+  const std::size_t nul = added.find('\0');
+  if (nul != std::string_view::npos) {
+    return "a NUL byte at offset " + std::to_string(old.size() + nul) + " of the destination";
+  }
   // Positions where a line may begin; a language of 0 to 3 characters makes
   // the split ambiguous only where a language ends in CR LF, so every
   // possible end is followed.
@@ -88,15 +156,15 @@ std::string CheckDestination(Converter converter, const FileBytes& before, const
     std::set<std::size_t> next;
     for (std::size_t at : starts) {
       for (std::size_t language = 0; language <= kMaxLanguage; ++language) {
-        if (LineAt(converter, added, at, language))
+        if (FirstMismatch(converter, added.substr(at), language) == std::string_view::npos)
           next.insert(at + kLanguageOffset + language + 2);
       }
     }
     starts = std::move(next);
   }
   return "the destination does not end in " + std::to_string(min_lines) + " to " +
-         std::to_string(max_lines) + " whole catalogue lines after its old content (" +
-         std::to_string(added.size()) + " bytes added)";
+         std::to_string(max_lines) + " whole catalogue lines after its old content: " +
+         FirstDifference(converter, old.size(), added);
 }
 
 std::string CheckPathsIni(const FileBytes& before, const FileBytes& after, bool complete,

@@ -1,4 +1,5 @@
-// DBFCAT run in memory with each of its file-system calls failing in turn.
+// DBFCAT run in memory on the fault tests' catalogue, and the failures of
+// its own: a read error inside a record, PATHS.INI's end mark.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -18,9 +19,6 @@ using fixtures::AdditionTable;
 using fixtures::CodeRecord;
 using fixtures::FileEntryRecord;
 using fixtures::SoftwareTable;
-
-const ConverterUnderTest kDbfcat = {Converter::kDbfcat, ResetDbfcatState, [] { RunDbfcat(); },
-                                    [] { return Dbfcat().RecordCount; }, "WARABASE.DAT"};
 
 // Three programs with codes, file entries and two directories; the user's
 // files hold lines of their own when `with_user_files` is set.
@@ -44,8 +42,9 @@ MemoryFileSystem Catalogue(bool with_user_files) {
   return fs;
 }
 
-// What a failed call on each file does to a DBFCAT run.
-const std::vector<FaultRule> kDbfcatRules = [] {
+// What a failed call on each file does to a DBFCAT run, whether its reads
+// are cut or not.
+std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/) {
   std::vector<FaultRule> rules = {
       {FsCall::kList, ".", 0, ""},  // names are then used as written
       {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
@@ -63,47 +62,6 @@ const std::vector<FaultRule> kDbfcatRules = [] {
   };
   rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
   return rules;
-}();
-
-TEST(DbfcatFaults, EveryFailedCallEndsTheRunCleanly) {
-  for (bool with_user_files : {true, false}) {
-    for (int error : {EIO, EACCES, ENOSPC}) {
-      // Reads cut short make the records straddle the reads, as they do at
-      // the edges of the large blocks in which big tables are read.
-      for (std::size_t max_read : {0u, 100u}) {
-        SCOPED_TRACE(std::string(with_user_files ? "user files, " : "no user files, ") +
-                     ErrorText(-error) + ", reads of at most " + std::to_string(max_read));
-        const int failed = RunFaultLoop(kDbfcat, Catalogue(with_user_files), kDbfcatRules,
-                                        {.Error = error, .MaxReadSize = max_read});
-        EXPECT_GT(failed, 20);
-      }
-    }
-  }
-}
-
-TEST(DbfcatFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
-  ExpectConsoleFailureChangesNothing(kDbfcat, Catalogue(true));
-}
-
-// Destination full at every byte of the run's new lines: only whole lines
-// stay, the message names the system's error and PATHS.INI is not touched.
-TEST(DbfcatFaults, DestinationFullAtAnyByteKeepsWholeLines) {
-  MemoryFileSystem clean = Catalogue(true);
-  ASSERT_EQ(RunInProcess(clean, ResetDbfcatState, [] { RunDbfcat(); }), 0);
-  const std::string old_lines = Catalogue(true).Files["WARABASE.DAT"];
-  const std::string all_lines = clean.Files["WARABASE.DAT"];
-  for (std::size_t limit = old_lines.size(); limit < all_lines.size(); ++limit) {
-    SCOPED_TRACE("limit " + std::to_string(limit));
-    MemoryFileSystem fs = Catalogue(true);
-    fs.FileSizeLimit = static_cast<std::int64_t>(limit);
-    EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
-    EXPECT_EQ(fs.Err, "Write to destination file: File too large\n");
-    const std::uint32_t count = Dbfcat().RecordCount;
-    EXPECT_EQ(CheckDestination(Converter::kDbfcat, old_lines, fs.Files["WARABASE.DAT"], count - 1,
-                               count - 1),
-              "");
-    EXPECT_EQ(fs.Files["PATHS.INI"], Catalogue(true).Files["PATHS.INI"]);
-  }
 }
 
 // Two programs without codes or file entries: ADDITION.DBF is never read.
@@ -157,4 +115,20 @@ TEST(DbfcatFaults, PathsIniEndMarkComesBackWhenTheNewLinesDoNotFit) {
 }
 
 }  // namespace
+
+const ConverterUnderTest& DbfcatUnderTest() {
+  static const ConverterUnderTest converter = {
+      .Name = "Dbfcat",
+      .Kind = Converter::kDbfcat,
+      .Reset = ResetDbfcatState,
+      .Run = [] { RunDbfcat(); },
+      .RecordCount = [] { return Dbfcat().RecordCount; },
+      .Destination = "WARABASE.DAT",
+      .Fixture = Catalogue,
+      .Rules = DbfcatRules,
+      .MinFailedRuns = 20,
+  };
+  return converter;
+}
+
 }  // namespace vorlik::testing

@@ -19,26 +19,75 @@ const FaultRule* RuleFor(const std::vector<FaultRule>& rules,
   return nullptr;
 }
 
+// The user's files after a run that failed `failure` and ended with `code`:
+// what they held stays, only whole lines are added, PATHS.INI changes only
+// when the run completed, and no other file changes.
+void ExpectUserFilesWhole(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+                          const MemoryFileSystem& memory, const FailingFileSystem::Failure& failure,
+                          int code) {
+  const bool complete = code == 0;
+  const std::uint32_t count = converter.RecordCount();
+  EXPECT_EQ(CheckDestination(converter.Kind, FileIn(files, converter.Destination),
+                             FileIn(memory, converter.Destination),
+                             count > 0 && !complete ? count - 1 : count, count),
+            "");
+  const bool paths_written =
+      complete || (failure.Call == FsCall::kClose && failure.Path == "PATHS.INI");
+  EXPECT_EQ(CheckPathsIni(FileIn(files, "PATHS.INI"), FileIn(memory, "PATHS.INI"), paths_written,
+                          Catalogue().GameDirs),
+            "");
+  for (const auto& [name, bytes] : memory.Files) {
+    if (name == converter.Destination || name == "PATHS.INI") continue;
+    auto it = files.Files.find(name);
+    EXPECT_TRUE(it != files.Files.end() && it->second == bytes) << name << " was changed";
+  }
+}
+
+// The outcome that `rule` gives a run that ended with `code`.
+void ExpectOutcome(const ConverterUnderTest& converter, const MemoryFileSystem& clean,
+                   const MemoryFileSystem& memory, const FaultRule& rule, int code, int error) {
+  if (rule.AnyOutcome) return;
+  if (rule.Action.empty() && rule.Message.empty()) {
+    // A failure that the run does without: the same outcome as the clean run.
+    EXPECT_EQ(code, 0) << memory.Err;
+    EXPECT_EQ(memory.Err, "");
+    EXPECT_EQ(memory.Files, clean.Files);
+    EXPECT_EQ(memory.Out, clean.Out);
+    return;
+  }
+  const std::string message =
+      !rule.Message.empty() ? rule.Message : rule.Action + ": " + ErrorText(-error) + "\n";
+  EXPECT_EQ(code, 1);
+  EXPECT_EQ(memory.Err, message);
+  // Standard output is that of the clean run, cut where the run ended.
+  EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
+  // The lines written are those of the clean run.
+  const std::string dest = FileIn(memory, converter.Destination).value_or("");
+  const std::string clean_dest = FileIn(clean, converter.Destination).value_or("");
+  EXPECT_EQ(clean_dest.compare(0, dest.size(), dest), 0);
+}
+
 }  // namespace
 
-int RunFaultLoop(const ConverterUnderTest& converter, const MemoryFileSystem& files,
-                 const std::vector<FaultRule>& rules, const FaultLoopOptions& options) {
-  const FileBytes dest_before = FileIn(files, converter.Destination);
-  const FileBytes paths_before = FileIn(files, "PATHS.INI");
-
-  MemoryFileSystem clean = files;
+void RunClean(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+              const FaultLoopOptions& options, MemoryFileSystem& clean) {
+  clean = files;
   clean.MaxReadSize = options.MaxReadSize;
-  const int clean_code = RunInProcess(clean, converter.Reset, converter.Run);
-  EXPECT_EQ(clean_code, 0) << clean.Err;
-  EXPECT_EQ(clean.Err, "");
-  const std::uint32_t clean_count = converter.RecordCount();
-  EXPECT_GT(clean_count, 0u);
-  EXPECT_EQ(CheckDestination(converter.Kind, dest_before, FileIn(clean, converter.Destination),
-                             clean_count, clean_count),
+  ASSERT_EQ(RunInProcess(clean, converter.Reset, converter.Run), 0) << clean.Err;
+  ASSERT_EQ(clean.Err, "");
+  const std::uint32_t count = converter.RecordCount();
+  ASSERT_GT(count, 0u);
+  ASSERT_EQ(CheckDestination(converter.Kind, FileIn(files, converter.Destination),
+                             FileIn(clean, converter.Destination), count, count),
             "");
-  EXPECT_EQ(CheckPathsIni(paths_before, FileIn(clean, "PATHS.INI"), true, Catalogue().GameDirs),
+  ASSERT_EQ(CheckPathsIni(FileIn(files, "PATHS.INI"), FileIn(clean, "PATHS.INI"), true,
+                          Catalogue().GameDirs),
             "");
+}
 
+int RunFailedCalls(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+                   const MemoryFileSystem& clean, const std::vector<FaultRule>& rules,
+                   const FaultLoopOptions& options) {
   int failed_runs = 0;
   for (int n = 1;; ++n) {
     MemoryFileSystem memory = files;
@@ -47,13 +96,12 @@ int RunFaultLoop(const ConverterUnderTest& converter, const MemoryFileSystem& fi
     fs.FailAt = n;
     fs.Error = options.Error;
     const int code = RunInProcess(fs, converter.Reset, converter.Run);
-    const std::uint32_t count = converter.RecordCount();
     if (!fs.FirstFailure()) {
       // Fewer calls than n: the run met no failure and must be the clean one.
       EXPECT_EQ(code, 0);
       EXPECT_EQ(memory.Files, clean.Files);
       EXPECT_EQ(memory.Out, clean.Out);
-      break;
+      return failed_runs;
     }
     ++failed_runs;
     const FailingFileSystem::Failure& failure = *fs.FirstFailure();
@@ -66,60 +114,9 @@ int RunFaultLoop(const ConverterUnderTest& converter, const MemoryFileSystem& fi
       continue;
     }
     EXPECT_EQ(memory.OpenHandleCount(), 0u) << "a handle is left open";
-    const bool complete = code == 0;
-    // The user's files: what they held stays; only whole lines are added.
-    EXPECT_EQ(CheckDestination(converter.Kind, dest_before, FileIn(memory, converter.Destination),
-                               count > 0 && !complete ? count - 1 : count, count),
-              "");
-    const bool paths_written =
-        complete || (failure.Call == FsCall::kClose && failure.Path == "PATHS.INI");
-    EXPECT_EQ(CheckPathsIni(paths_before, FileIn(memory, "PATHS.INI"), paths_written,
-                            Catalogue().GameDirs),
-              "");
-    for (const auto& [name, bytes] : memory.Files) {
-      if (name == converter.Destination || name == "PATHS.INI") continue;
-      auto it = files.Files.find(name);
-      EXPECT_TRUE(it != files.Files.end() && it->second == bytes) << name << " was changed";
-    }
-    if (rule->AnyOutcome) continue;
-
-    if (rule->Action.empty() && rule->Message.empty()) {
-      // A failure that the run does without: the same outcome as the clean run.
-      EXPECT_EQ(code, 0) << memory.Err;
-      EXPECT_EQ(memory.Err, "");
-      EXPECT_EQ(memory.Files, clean.Files);
-      EXPECT_EQ(memory.Out, clean.Out);
-      continue;
-    }
-    const std::string message = !rule->Message.empty()
-                                    ? rule->Message
-                                    : rule->Action + ": " + ErrorText(-options.Error) + "\n";
-    EXPECT_EQ(code, 1);
-    EXPECT_EQ(memory.Err, message);
-    // Standard output is that of the clean run, cut where the run ended.
-    EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
-    // The lines written are those of the clean run.
-    const std::string dest = FileIn(memory, converter.Destination).value_or("");
-    const std::string clean_dest = FileIn(clean, converter.Destination).value_or("");
-    EXPECT_EQ(clean_dest.compare(0, dest.size(), dest), 0);
+    ExpectUserFilesWhole(converter, files, memory, failure, code);
+    ExpectOutcome(converter, clean, memory, *rule, code, options.Error);
   }
-  return failed_runs;
-}
-
-void ExpectConsoleFailureChangesNothing(const ConverterUnderTest& converter,
-                                        const MemoryFileSystem& files) {
-  MemoryFileSystem clean = files;
-  ASSERT_EQ(RunInProcess(clean, converter.Reset, converter.Run), 0);
-  MemoryFileSystem memory = files;
-  FailingFileSystem fs(memory);
-  fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
-  fs.FailAt = 1;
-  fs.FailLaterCallsToo = true;
-  fs.Error = EPIPE;
-  EXPECT_EQ(RunInProcess(fs, converter.Reset, converter.Run), 0);
-  EXPECT_GT(fs.Counted(), 3);
-  EXPECT_EQ(memory.Out, "");
-  EXPECT_EQ(memory.Files, clean.Files);
 }
 
 const std::vector<FaultRule>& PathsIniRules() {

@@ -15,14 +15,6 @@
 
 namespace vorlik::testing {
 
-struct ConverterUnderTest {
-  Converter Kind;
-  void (*Reset)();
-  void (*Run)();
-  std::uint32_t (*RecordCount)();  // of the run that ended last
-  std::string Destination;         // "WARABASE.DAT" or "RAINBASE.DAT"
-};
-
 // What a failed call of one kind on one file makes of the run.
 struct FaultRule {
   FsCall Call;
@@ -42,20 +34,45 @@ struct FaultLoopOptions {
   std::size_t MaxReadSize = 0;  // reads cut to this many bytes (0 = not cut)
 };
 
+// A converter as the fault tests run it, with the small catalogue they run
+// it on and what a failed call does to its run.
+struct ConverterUnderTest {
+  const char* Name;  // of the test cases
+  Converter Kind;
+  void (*Reset)();
+  void (*Run)();
+  std::uint32_t (*RecordCount)();  // of the run that ended last
+  std::string Destination;         // "WARABASE.DAT" or "RAINBASE.DAT"
+  // The catalogue; the user's files hold lines of their own when
+  // `with_user_files` is set.
+  MemoryFileSystem (*Fixture)(bool with_user_files);
+  // What a failed call on each file does to a run whose reads are cut to
+  // `max_read` bytes (0: not cut).
+  std::vector<FaultRule> (*Rules)(std::size_t max_read);
+  int MinFailedRuns;  // the loop over the fixture fails at least this many runs
+};
+
+// The two converters.
+const ConverterUnderTest& DbfcatUnderTest();
+const ConverterUnderTest& PrismcatUnderTest();
+
 // What a failed call on PATHS.INI does to either converter's run. Opening
 // it for appending looks at its last two bytes; the new text starts in the
 // place of a DOS end-of-file mark, which the seek of the second kind finds.
 const std::vector<FaultRule>& PathsIniRules();
 
-// Runs the loop on `files` (the catalogue, and the user's files as they are
-// before the run); every failed call must match one of `rules`. Returns how
-// many runs failed a call.
-int RunFaultLoop(const ConverterUnderTest& converter, const MemoryFileSystem& files,
-                 const std::vector<FaultRule>& rules, const FaultLoopOptions& options);
+// The run without failure on `files` (the catalogue, and the user's files
+// as they are before the run), with the reads of `options`, into `clean`:
+// it must complete and leave whole files, else the test stops here, as
+// every run of the loop would fail with it.
+void RunClean(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+              const FaultLoopOptions& options, MemoryFileSystem& clean);
 
-// A run on `files` whose console writes all fail: it completes (exit code 0)
-// and leaves every file exactly as a run with a working console does.
-void ExpectConsoleFailureChangesNothing(const ConverterUnderTest& converter,
-                                        const MemoryFileSystem& files);
+// The loop on `files`: the first, second, third... call failing until a
+// run meets no failure; every failed call must match one of `rules`, and
+// each run is checked against `clean`. Returns how many runs failed a call.
+int RunFailedCalls(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+                   const MemoryFileSystem& clean, const std::vector<FaultRule>& rules,
+                   const FaultLoopOptions& options);
 
 }  // namespace vorlik::testing

@@ -1,4 +1,5 @@
-// PRISMCAT run in memory with each of its file-system calls failing in turn.
+// PRISMCAT run in memory on the fault tests' catalogue, and a failure of its
+// own: a lookup table that cannot be read.
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -15,10 +16,6 @@ namespace {
 using fixtures::MainFile;
 using fixtures::RainbowConfigText;
 using fixtures::TableFile;
-
-const ConverterUnderTest kPrismcat = {Converter::kPrismcat, ResetPrismcatState,
-                                      [] { RunPrismcat(); }, [] { return Prismcat().RecordCount; },
-                                      "RAINBASE.DAT"};
 
 // Three programs (and one record of a skipped kind) with titles, publishers,
 // types and languages, and two directories; the user's files hold lines of
@@ -49,9 +46,11 @@ MemoryFileSystem Catalogue(bool with_user_files) {
   return fs;
 }
 
-// What a failed call on each file does to a PRISMCAT run; a failed read of
-// the configuration is taken as its end, which `config_read` tells.
-std::vector<FaultRule> PrismcatRules(const std::vector<FaultRule>& config_reads) {
+// What a failed call on each file does to a PRISMCAT run. A failed read of
+// the configuration is taken as its end: read whole, the configuration is
+// gone with its first read, and a failed read after it is its end; read in
+// pieces, it is cut anywhere and may then say anything.
+std::vector<FaultRule> PrismcatRules(std::size_t max_read) {
   std::vector<FaultRule> rules = {
       {FsCall::kList, ".", 0, ""},  // names are then used as written
       // The second name is tried, and its error is the one reported.
@@ -72,7 +71,13 @@ std::vector<FaultRule> PrismcatRules(const std::vector<FaultRule>& config_reads)
       {FsCall::kWrite, "RAINBASE.DAT", 0, "Write to destination file"},
       {FsCall::kClose, "RAINBASE.DAT", 0, ""},
   };
-  rules.insert(rules.end(), config_reads.begin(), config_reads.end());
+  if (max_read == 0) {
+    rules.push_back({FsCall::kRead, "RAINBOW.CFG", 1, "",
+                     "Read config: Missing filename for table [Database]\n"});
+    rules.push_back({FsCall::kRead, "RAINBOW.CFG", 2, ""});
+  } else {
+    rules.push_back({.Call = FsCall::kRead, .Path = "RAINBOW.CFG", .AnyOutcome = true});
+  }
   rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
   for (const char* table : {"PROGS.DAT", "PRODS.DAT", "TYPES.DAT", "LANGS.DAT"}) {
     rules.push_back({FsCall::kOpen, table, 0, std::string("Open table file ") + table});
@@ -83,33 +88,6 @@ std::vector<FaultRule> PrismcatRules(const std::vector<FaultRule>& config_reads)
     rules.push_back({FsCall::kClose, table, 0, ""});
   }
   return rules;
-}
-
-TEST(PrismcatFaults, EveryFailedCallEndsTheRunCleanly) {
-  // Read whole, the configuration is gone with its first read, and a failed
-  // read after it is its end; read in pieces, it is cut anywhere and may
-  // then say anything.
-  const std::vector<FaultRule> whole = {
-      {FsCall::kRead, "RAINBOW.CFG", 1, "", "Read config: Missing filename for table [Database]\n"},
-      {FsCall::kRead, "RAINBOW.CFG", 2, ""}};
-  const std::vector<FaultRule> cut = {
-      {.Call = FsCall::kRead, .Path = "RAINBOW.CFG", .AnyOutcome = true}};
-  for (bool with_user_files : {true, false}) {
-    for (int error : {EIO, EACCES, ENOSPC}) {
-      for (std::size_t max_read : {0u, 100u}) {
-        SCOPED_TRACE(std::string(with_user_files ? "user files, " : "no user files, ") +
-                     ErrorText(-error) + ", reads of at most " + std::to_string(max_read));
-        const int failed = RunFaultLoop(kPrismcat, Catalogue(with_user_files),
-                                        PrismcatRules(max_read == 0 ? whole : cut),
-                                        {.Error = error, .MaxReadSize = max_read});
-        EXPECT_GT(failed, 30);
-      }
-    }
-  }
-}
-
-TEST(PrismcatFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
-  ExpectConsoleFailureChangesNothing(kPrismcat, Catalogue(true));
 }
 
 TEST(PrismcatFaults, ATableThatCannotBeReadEndsTheRunAtItsLookup) {
@@ -125,27 +103,21 @@ TEST(PrismcatFaults, ATableThatCannotBeReadEndsTheRunAtItsLookup) {
   EXPECT_EQ(memory.OpenHandleCount(), 0u);
 }
 
-// Destination full at every byte of the run's new lines: only whole lines
-// stay, the message names the system's error and PATHS.INI is not touched.
-TEST(PrismcatFaults, DestinationFullAtAnyByteKeepsWholeLines) {
-  MemoryFileSystem clean = Catalogue(true);
-  ASSERT_EQ(RunInProcess(clean, ResetPrismcatState, [] { RunPrismcat(); }), 0);
-  const std::string old_lines = Catalogue(true).Files["RAINBASE.DAT"];
-  const std::string all_lines = clean.Files["RAINBASE.DAT"];
-  for (std::size_t limit = old_lines.size(); limit < all_lines.size(); ++limit) {
-    SCOPED_TRACE("limit " + std::to_string(limit));
-    MemoryFileSystem fs = Catalogue(true);
-    fs.FileSizeLimit = static_cast<std::int64_t>(limit);
-    EXPECT_EQ(RunInProcess(fs, ResetPrismcatState, [] { RunPrismcat(); }), 1);
-    EXPECT_EQ(fs.Err, "Write to destination file: File too large\n");
-    const std::uint32_t count = Prismcat().RecordCount;
-    EXPECT_EQ(CheckDestination(Converter::kPrismcat, old_lines, fs.Files["RAINBASE.DAT"], count - 1,
-                               count - 1),
-              "");
-    EXPECT_EQ(all_lines.compare(0, fs.Files["RAINBASE.DAT"].size(), fs.Files["RAINBASE.DAT"]), 0);
-    EXPECT_EQ(fs.Files["PATHS.INI"], Catalogue(true).Files["PATHS.INI"]);
-  }
+}  // namespace
+
+const ConverterUnderTest& PrismcatUnderTest() {
+  static const ConverterUnderTest converter = {
+      .Name = "Prismcat",
+      .Kind = Converter::kPrismcat,
+      .Reset = ResetPrismcatState,
+      .Run = [] { RunPrismcat(); },
+      .RecordCount = [] { return Prismcat().RecordCount; },
+      .Destination = "RAINBASE.DAT",
+      .Fixture = Catalogue,
+      .Rules = PrismcatRules,
+      .MinFailedRuns = 30,
+  };
+  return converter;
 }
 
-}  // namespace
 }  // namespace vorlik::testing
