@@ -21,7 +21,7 @@ std::size_t SlotOf(const char* text) {
 
 void AddGameDir(GameDirList& list, std::string_view text) {
   char upper[kMaxGameDirLength + 1];
-  SetText(upper, kMaxGameDirLength, text, kMaxGameDirLength);
+  SetColumn(upper, text);
   for (char* c = upper; *c != '\0'; ++c) *c = AsciiUpper(BlankLineBreak(*c));
 
   std::size_t slot = SlotOf(upper);

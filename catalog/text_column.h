@@ -15,24 +15,30 @@ constexpr char BlankLineBreak(char c) {
   return (c == '\r' || c == '\n' || c == '\x1a') ? ' ' : c;
 }
 
-// Copies at most `max_length` characters of `source` into `target` (room for
-// `capacity` characters plus the terminator), stopping before the first NUL,
-// and terminates the text.
-inline void SetText(char* target, std::size_t capacity, std::string_view source,
-                    std::size_t max_length) {
-  std::size_t n = source.size();
-  if (n > max_length) n = max_length;
-  if (n > capacity) n = capacity;
+// Copies at most `max_length` characters of `source` into `target` (room
+// for `max_length` characters plus the terminator), stopping before the
+// first NUL, and terminates the text.
+inline void SetText(char* target, std::size_t max_length, std::string_view source) {
+  std::size_t n = source.size() < max_length ? source.size() : max_length;
   const void* nul = std::memchr(source.data(), '\0', n);
   if (nul != nullptr) n = static_cast<std::size_t>(static_cast<const char*>(nul) - source.data());
   std::memcpy(target, source.data(), n);
   target[n] = '\0';
 }
 
-// A text column: an array with room for its capacity and the terminator.
+// The older form with the room and the limit apart, for the one caller that
+// still passes both (always equal); it goes when that caller moves to
+// SetColumn.
+inline void SetText(char* target, std::size_t capacity, std::string_view source,
+                    std::size_t max_length) {
+  SetText(target, capacity < max_length ? capacity : max_length, source);
+}
+
+// A text column: an array with room for its capacity and the terminator;
+// at most `max_length` characters of `source` are copied.
 template <std::size_t N>
 void SetColumn(char (&column)[N], std::string_view source, std::size_t max_length = N - 1) {
-  SetText(column, N - 1, source, max_length);
+  SetText(column, max_length < N - 1 ? max_length : N - 1, source);
 }
 
 }  // namespace vorlik

@@ -57,7 +57,9 @@ void CheckRawCommandLine(std::string_view line) {
   auto buffer = std::make_unique<vorlik::CommandBuffer>();
   std::memset(buffer->text, 'x', sizeof buffer->text);
   const bool fits = vorlik::BuildCommand(tail, *buffer);
-  Require(fits == (tail.size() <= vorlik::kMaxTailLength), "the tail's fit");
+  // 260 bytes of command buffer: "z80.exe ", at most 251 bytes of tail and
+  // the terminator.
+  Require(fits == (tail.size() <= 251), "the tail's fit");
   if (fits) {
     Require(std::string_view(buffer->text, 8) == "z80.exe ", "the command's program");
     Require(std::string_view(buffer->text + 8, tail.size()) == tail, "the command's tail");

@@ -176,8 +176,8 @@ std::string CheckPathsIni(const FileBytes& before, const FileBytes& after, bool 
   }
   std::set<std::string_view> seen;
   for (std::size_t i = 0; i < dirs.Count; ++i) {
-    const std::string_view entry(dirs.Entries[i], strnlen(dirs.Entries[i], kMaxGameDirLength + 1));
-    if (entry.size() > kMaxGameDirLength) return "a directory of more than 67 characters";
+    const std::string_view entry(dirs.Entries[i], strnlen(dirs.Entries[i], 68));
+    if (entry.size() > 67) return "a directory of more than 67 characters";
     for (char c : entry) {
       if (c >= 'a' && c <= 'z') return "a directory that is not upper-cased";
     }
