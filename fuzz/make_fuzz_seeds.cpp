@@ -3,8 +3,6 @@
 //   make_fuzz_seeds DIR   ->   DIR/dbfcat/, DIR/prismcat/, DIR/z80start/
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,24 +17,18 @@ namespace fs = std::filesystem;
 using vorlik::fuzz::FuzzInput;
 using namespace vorlik::fixtures;
 
+// A file of a written sample; one that cannot be read makes an empty seed.
 std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-bool Write(const fs::path& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  std::string bytes;
+  ReadFileBytes(path.string(), bytes);
+  return bytes;
 }
 
 class Corpus {
  public:
   explicit Corpus(fs::path dir) : dir_(std::move(dir)) { fs::create_directories(dir_); }
   void Add(const std::string& bytes) {
-    ok_ = Write(dir_ / ("seed-" + std::to_string(++count_)), bytes) && ok_;
+    ok_ = WriteFileBytes((dir_ / ("seed-" + std::to_string(++count_))).string(), bytes) && ok_;
   }
   void Add(const FuzzInput& input) { Add(JoinFuzzInput(input)); }
   bool Ok() const { return ok_; }

@@ -173,10 +173,7 @@ check_converter() {
   run_converter "$program" "$root/usr/bin/$program" "$work/installed/$sample"
   run_converter "$program" "$built" "$work/built/$sample"
   local problems="" name
-  [[ $(cat "$work/installed/$program.status") == 0 ]] \
-    || problems+=" exit code $(cat "$work/installed/$program.status");"
-  [[ ! -s $work/installed/$program.stderr ]] \
-    || problems+=" standard error: $(head -c 200 "$work/installed/$program.stderr");"
+  expect_clean_run "$(cat "$work/installed/$program.status")" "$work/installed/$program.stderr"
   for name in status stdout stderr; do
     cmp -s "$work/installed/$program.$name" "$work/built/$program.$name" \
       || problems+=" $name differs from the built program's;"
@@ -187,18 +184,9 @@ check_converter() {
     [[ -f $work/installed/$sample/$name ]] || problems+=" no $name written;"
   done
   if [[ -d $golden ]]; then
-    for name in "$@"; do
-      cmp -s "$golden/$name" "$work/installed/$sample/$name" || problems+=" $name differs from $golden;"
-    done
-    if [[ -f $golden/stdout ]]; then
-      cmp -s "$golden/stdout" "$work/installed/$program.stdout" || problems+=" standard output differs from $golden;"
-    fi
+    expect_golden "$golden" "$work/installed/$program.stdout" "$work/installed/$sample" "$@"
   fi
-  if [[ -z $problems ]]; then
-    report ok "installed $program on the $sample sample"
-  else
-    report FAIL "installed $program on the $sample sample" "${problems# }"
-  fi
+  report_problems "installed $program on the $sample sample"
 }
 
 echo "== installed programs in $root"

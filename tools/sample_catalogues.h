@@ -13,7 +13,8 @@ bool WriteWarajevoSample(const std::string& directory);
 // file and five lookup tables into `directory`; false on a write failure.
 bool WriteRainbowSample(const std::string& directory);
 
-// Writes a whole file; false on failure.
+// Reads and writes a whole file; false on failure.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
 bool WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace vorlik::fixtures

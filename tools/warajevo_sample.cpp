@@ -1,9 +1,19 @@
 #include <fstream>
+#include <sstream>
 
 #include "tools/sample_catalogues.h"
 #include "tools/warajevo_tables.h"
 
 namespace vorlik::fixtures {
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream out;
+  out << in.rdbuf();
+  bytes = out.str();
+  return !in.bad();
+}
 
 bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);

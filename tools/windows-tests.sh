@@ -183,21 +183,11 @@ sample_case() {
   rm -rf "$work"
   mkdir -p "$work"
   (cd "$work" && run_wine "$maker" . > /dev/null)
-  local status=0 problems="" name
+  local status=0 problems=""
   (cd "$work/$sample" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
-  [[ $status -eq 0 ]] || problems+=" exit code $status;"
-  [[ ! -s $work/stderr ]] || problems+=" standard error: $(head -c 200 "$work/stderr");"
-  for name in "$@"; do
-    cmp -s "$golden/$name" "$work/$sample/$name" || problems+=" $name differs;"
-  done
-  if [[ -f $golden/stdout ]]; then
-    cmp -s "$golden/stdout" "$work/stdout" || problems+=" standard output differs;"
-  fi
-  if [[ -z $problems ]]; then
-    report ok "$label"
-  else
-    report FAIL "$label" "${problems# }"
-  fi
+  expect_clean_run "$status" "$work/stderr"
+  expect_golden "$golden" "$work/stdout" "$work/$sample" "$@"
+  report_problems "$label"
 }
 
 start=$SECONDS

@@ -14,9 +14,10 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include "tools/sample_catalogues.h"
 
 namespace vorlik::testing {
 
@@ -60,17 +61,13 @@ std::map<std::string, std::string> ScratchDir::Files() const {
 }
 
 std::string ReadFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + path);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string bytes;
+  if (!fixtures::ReadFileBytes(path, bytes)) throw std::runtime_error("cannot read " + path);
+  return bytes;
 }
 
 void WriteFileBytes(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  if (!out) throw std::runtime_error("cannot write " + path);
+  if (!fixtures::WriteFileBytes(path, bytes)) throw std::runtime_error("cannot write " + path);
 }
 
 namespace {
