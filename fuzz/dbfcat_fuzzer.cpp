@@ -7,15 +7,11 @@
 // 53 bytes per unit of bits 2 to 7; without bit 1, bits 2 to 7 cut every
 // read to 7 bytes per unit (0: reads are not cut).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "catalog/catalogue_output.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/fault/catalogue_checks.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "warajevo/dbfcat.h"
@@ -24,7 +20,6 @@
 namespace {
 
 using vorlik::fuzz::Require;
-using vorlik::fuzz::RequireEmpty;
 using vorlik::testing::FileIn;
 using vorlik::testing::MemoryFileSystem;
 
@@ -64,11 +59,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const int code =
       vorlik::testing::RunInProcess(fs, ResetKeepingTheAdditionBuffer, [] { vorlik::RunDbfcat(); });
   g_addition_buffer.swap(vorlik::Dbfcat().AdditionTable);
-  Require(code == 0 || code == 1, "exit code " + std::to_string(code));
   const std::uint32_t count = vorlik::Dbfcat().RecordCount;
-  if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
-    std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count, fs.Err.c_str());
-  }
+  vorlik::fuzz::RequireWholeFiles(vorlik::testing::Converter::kDbfcat, "WARABASE.DAT", before, fs,
+                                  code, count);
 
   if (code == 0) {
     Require(fs.Err.empty() || fs.Err == "WARNING: Unexpected end-of-file!\n",
@@ -76,16 +69,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     Require(!fs.Err.empty() && fs.Err.back() == '\n', "a failed run without its message");
   }
-  Require(fs.OpenHandleCount() == 0, "a file is left open");
   Require(FileIn(fs, software) == FileIn(before, software), "SOFTWARE.DBF changed");
   Require(FileIn(fs, addition) == FileIn(before, addition), "ADDITION.DBF changed");
-  RequireEmpty(vorlik::testing::CheckDestination(
-      vorlik::testing::Converter::kDbfcat, FileIn(before, "WARABASE.DAT"),
-      FileIn(fs, "WARABASE.DAT"), code == 0 || count == 0 ? count : count - 1, count));
-  RequireEmpty(vorlik::testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(fs, "PATHS.INI"),
-                                              code == 0, vorlik::Catalogue().GameDirs));
-  RequireEmpty(vorlik::fuzz::CheckNewLinesHaveNoLineBreaks(FileIn(before, "WARABASE.DAT"),
-                                                           FileIn(fs, "WARABASE.DAT")));
-  RequireEmpty(vorlik::fuzz::CheckDirsHaveNoLineBreaks(vorlik::Catalogue().GameDirs));
   return 0;
 }

@@ -3,13 +3,17 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "catalog/catalogue_output.h"
 #include "catalog/game_dir_list.h"
+#include "tests/fault/catalogue_checks.h"
+#include "tests/support/memory_file_system.h"
 
 namespace vorlik::fuzz {
 
@@ -56,6 +60,33 @@ inline std::string CheckDirsHaveNoLineBreaks(const GameDirList& dirs) {
     }
   }
   return "";
+}
+
+// What a converter run that ended with `code` after `count` records leaves,
+// however it ended: an exit code of 0 or 1, no file open, the destination
+// `destination` with its old content and whole lines after it (every record's
+// after a complete run; the line of the record in progress may be missing
+// after a failure), PATHS.INI as CheckPathsIni says, and no line break inside
+// a column or a directory. VORLIK_FUZZ_SHOW prints how the run ended.
+inline void RequireWholeFiles(testing::Converter converter, const std::string& destination,
+                              const testing::MemoryFileSystem& before,
+                              const testing::MemoryFileSystem& after, int code,
+                              std::uint32_t count) {
+  using testing::FileIn;
+  if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
+    std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count,
+                 after.Err.c_str());
+  }
+  Require(code == 0 || code == 1, "exit code " + std::to_string(code));
+  Require(after.OpenHandleCount() == 0, "a file is left open");
+  RequireEmpty(testing::CheckDestination(converter, FileIn(before, destination),
+                                         FileIn(after, destination),
+                                         code == 0 || count == 0 ? count : count - 1, count));
+  RequireEmpty(testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"),
+                                      code == 0, Catalogue().GameDirs));
+  RequireEmpty(
+      CheckNewLinesHaveNoLineBreaks(FileIn(before, destination), FileIn(after, destination)));
+  RequireEmpty(CheckDirsHaveNoLineBreaks(Catalogue().GameDirs));
 }
 
 }  // namespace vorlik::fuzz

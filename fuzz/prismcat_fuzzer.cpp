@@ -11,22 +11,17 @@
 // RAINBASE.DAT plus 61 bytes per unit of bits 3 to 7; without bit 2, bits 3
 // to 7 cut every read to 5 bytes per unit (0: reads are not cut).
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 
-#include "catalog/catalogue_output.h"
 #include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_input.h"
 #include "rainbow/prismcat.h"
-#include "tests/fault/catalogue_checks.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
 
 using vorlik::fuzz::Require;
-using vorlik::fuzz::RequireEmpty;
 using vorlik::testing::FileIn;
 using vorlik::testing::MemoryFileSystem;
 
@@ -66,29 +61,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   const int code =
       vorlik::testing::RunInProcess(fs, vorlik::ResetPrismcatState, [] { vorlik::RunPrismcat(); });
-  Require(code == 0 || code == 1, "exit code " + std::to_string(code));
   const std::uint32_t count = vorlik::Prismcat().RecordCount;
-  if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
-    std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count, fs.Err.c_str());
-  }
+  vorlik::fuzz::RequireWholeFiles(vorlik::testing::Converter::kPrismcat, "RAINBASE.DAT", before, fs,
+                                  code, count);
 
   if (code == 0) {
     Require(fs.Err.empty(), "a complete run reported " + fs.Err);
   } else {
     Require(!fs.Err.empty(), "a failed run without its message");
   }
-  Require(fs.OpenHandleCount() == 0, "a file is left open");
   for (std::size_t i = 0; i < kNames - 2; ++i) {
     Require(FileIn(fs, names[i]) == FileIn(before, names[i]), names[i] + " changed");
   }
   Require(fs.Files.size() <= before.Files.size() + 2, "files were created besides the two outputs");
-  RequireEmpty(vorlik::testing::CheckDestination(
-      vorlik::testing::Converter::kPrismcat, FileIn(before, "RAINBASE.DAT"),
-      FileIn(fs, "RAINBASE.DAT"), code == 0 || count == 0 ? count : count - 1, count));
-  RequireEmpty(vorlik::testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(fs, "PATHS.INI"),
-                                              code == 0, vorlik::Catalogue().GameDirs));
-  RequireEmpty(vorlik::fuzz::CheckNewLinesHaveNoLineBreaks(FileIn(before, "RAINBASE.DAT"),
-                                                           FileIn(fs, "RAINBASE.DAT")));
-  RequireEmpty(vorlik::fuzz::CheckDirsHaveNoLineBreaks(vorlik::Catalogue().GameDirs));
   return 0;
 }
