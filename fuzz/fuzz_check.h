@@ -12,7 +12,7 @@
 
 #include "catalog/catalogue_output.h"
 #include "catalog/game_dir_list.h"
-#include "tests/fault/catalogue_checks.h"
+#include "tests/support/catalogue_checks.h"
 #include "tests/support/memory_file_system.h"
 
 namespace vorlik::fuzz {

@@ -1,6 +1,6 @@
 // The check of the destination names where new lines first differ from
 // catalogue lines, so that a broken line is found at a glance.
-#include "tests/fault/catalogue_checks.h"
+#include "tests/support/catalogue_checks.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/fault/catalogue_checks.h"
+#include "tests/support/catalogue_checks.h"
 
 #include <algorithm>
 #include <cstring>
