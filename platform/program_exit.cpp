@@ -59,22 +59,19 @@ void FailF(const char* format, ...) {
   Fail(message);
 }
 
-void FailFile(std::string_view action, std::string_view path, int negative_errno) {
-  std::string message(action);
-  message += ' ';
-  message += path;
-  message += ": ";
-  message += ErrorText(negative_errno);
-  message += '\n';
-  Fail(message);
-}
-
 void FailSystem(std::string_view action, int negative_errno) {
   std::string message(action);
   message += ": ";
   message += ErrorText(negative_errno);
   message += '\n';
   Fail(message);
+}
+
+void FailFile(std::string_view action, std::string_view path, int negative_errno) {
+  std::string action_on_file(action);
+  action_on_file += ' ';
+  action_on_file += path;
+  FailSystem(action_on_file, negative_errno);
 }
 
 }  // namespace vorlik
