@@ -43,8 +43,8 @@ TEST_P(ConverterFaults, EveryFailedCallEndsTheRunCleanly) {
 // every file exactly as a run with a working console does.
 TEST_P(ConverterFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
   const ConverterUnderTest& converter = *GetParam();
-  MemoryFileSystem clean = converter.Fixture(true);
-  ASSERT_EQ(RunInProcess(clean, converter.Reset, converter.Run), 0);
+  MemoryFileSystem clean;
+  ASSERT_NO_FATAL_FAILURE(RunClean(converter, converter.Fixture(true), {}, clean));
   MemoryFileSystem memory = converter.Fixture(true);
   FailingFileSystem fs(memory);
   fs.Console = FailingFileSystem::ConsoleWrites::kOnly;
@@ -63,8 +63,8 @@ TEST_P(ConverterFaults, ConsoleThatCannotBeWrittenChangesNothingElse) {
 TEST_P(ConverterFaults, DestinationFullAtAnyByteKeepsWholeLines) {
   const ConverterUnderTest& converter = *GetParam();
   const MemoryFileSystem files = converter.Fixture(true);
-  MemoryFileSystem clean = files;
-  ASSERT_EQ(RunInProcess(clean, converter.Reset, converter.Run), 0);
+  MemoryFileSystem clean;
+  ASSERT_NO_FATAL_FAILURE(RunClean(converter, files, {}, clean));
   const std::string& old_lines = files.Files.at(converter.Destination);
   const std::string& all_lines = clean.Files.at(converter.Destination);
   for (std::size_t limit = old_lines.size(); limit < all_lines.size(); ++limit) {
