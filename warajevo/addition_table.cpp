@@ -135,6 +135,30 @@ AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::siz
   keys.Slots.assign(slot_count, 0);
   keys.Built = true;
   const std::size_t mask = slot_count - 1;
+  auto insert = [&](std::size_t record_number, std::uint32_t hash) {
+    const unsigned char* key = Record(record_number) + start;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      Slot& slot = keys.Slots[s];
+      if (slot == 0) {
+        slot = HashBits(hash) | static_cast<std::uint32_t>(record_number + 1);
+        return;
+      }
+      // A key met before keeps its earlier record: the first match wins.
+      if (HashBits(slot) == HashBits(hash) &&
+          std::memcmp(Record((slot & kRecordMask) - 1) + start, key, key_length) == 0)
+        return;
+    }
+  };
+  // The records come in file order, their slots in random order: each
+  // record's slot is fetched a few records before it is filled, so that the
+  // misses overlap. The records still go in in file order.
+  constexpr std::size_t kAhead = 16;
+  struct Pending {
+    std::size_t Record;
+    std::uint32_t Hash;
+  };
+  Pending pending[kAhead];
+  std::size_t waiting = 0;
   for (std::size_t i = range.First; i < range.End; ++i) {
     const unsigned char* record = Record(i);
     if (!Answers(lookup, record[kAdditionKind])) continue;
@@ -142,18 +166,15 @@ AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::siz
     // A NUL among the compared bytes never equals a key character.
     if (std::memchr(key, '\0', key_length) != nullptr) continue;
     const std::uint32_t hash = HashOf(key, key_length);
-    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-      Slot& slot = keys.Slots[s];
-      if (slot == 0) {
-        slot = HashBits(hash) | static_cast<std::uint32_t>(i + 1);
-        break;
-      }
-      // A key met before keeps its earlier record: the first match wins.
-      if (HashBits(slot) == HashBits(hash) &&
-          std::memcmp(Record((slot & kRecordMask) - 1) + start, key, key_length) == 0)
-        break;
-    }
+    __builtin_prefetch(&keys.Slots[hash & mask]);
+    Pending& next = pending[waiting % kAhead];
+    if (waiting >= kAhead) insert(next.Record, next.Hash);
+    next = Pending{i, hash};
+    ++waiting;
   }
+  const std::size_t first_left = waiting > kAhead ? waiting - kAhead : 0;
+  for (std::size_t w = first_left; w < waiting; ++w)
+    insert(pending[w % kAhead].Record, pending[w % kAhead].Hash);
   return keys;
 }
 
@@ -173,6 +194,33 @@ std::int64_t AdditionIndex::Find(AdditionLookup lookup, std::string_view key) {
     if (std::memcmp(Record(record) + start, bytes, key.size()) == 0)
       return static_cast<std::int64_t>(record);
   }
+}
+
+const AdditionIndex::KeyTable* AdditionIndex::BuiltTableFor(AdditionLookup lookup,
+                                                            std::string_view key) const {
+  if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_.empty())
+    return nullptr;
+  const KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key.size()];
+  return keys.Built ? &keys : nullptr;
+}
+
+void AdditionIndex::PrefetchSlot(AdditionLookup lookup, std::string_view key) const {
+  const KeyTable* keys = BuiltTableFor(lookup, key);
+  if (keys == nullptr) return;
+  const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  __builtin_prefetch(&keys->Slots[hash & (keys->Slots.size() - 1)]);
+}
+
+void AdditionIndex::PrefetchRecord(AdditionLookup lookup, std::string_view key) const {
+  const KeyTable* keys = BuiltTableFor(lookup, key);
+  if (keys == nullptr) return;
+  const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  const Slot slot = keys->Slots[hash & (keys->Slots.size() - 1)];
+  if (slot == 0 || HashBits(slot) != HashBits(hash)) return;
+  const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
+  __builtin_prefetch(record);
+  // The compared bytes and the directory may reach into the next cache line.
+  __builtin_prefetch(record + kAdditionRecordSize - 1 - KeyStart(lookup));
 }
 
 bool LookupAddition(DbfcatState& state, AdditionLookup lookup, std::string_view key) {

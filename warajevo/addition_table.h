@@ -55,6 +55,13 @@ class AdditionIndex {
   // kNotFound.
   std::int64_t Find(AdditionLookup lookup, std::string_view key);
 
+  // Hints for a lookup to come, so that its two cache misses (the slot, then
+  // the record it names) overlap other work: the first asks for the key's
+  // slot, the second, once that slot has had time to arrive, for its record.
+  // Neither changes anything; a key table not built yet is left alone.
+  void PrefetchSlot(AdditionLookup lookup, std::string_view key) const;
+  void PrefetchRecord(AdditionLookup lookup, std::string_view key) const;
+
  private:
   static constexpr std::size_t kLookupKinds = 4;
   static constexpr std::size_t kMaxKeyLength = kAdditionRecordSize;
@@ -78,6 +85,8 @@ class AdditionIndex {
   };
 
   KeyTable& TableFor(AdditionLookup lookup, std::size_t key_length);
+  // The built key table for a lookup's key, or nullptr.
+  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const;
 
   const unsigned char* table_ = nullptr;
   std::size_t record_count_ = 0;

@@ -55,12 +55,13 @@ void OfferDirectory(const DbfcatState& state) {
   if (length >= 2) AddGameDir(std::string_view(directory, length));
 }
 
+// The file entry's key is TRAKA without its first character.
+std::string_view FileEntryKey(const CatalogueEntry& entry) {
+  return entry.FileName[0] == '\0' ? std::string_view() : std::string_view(entry.FileName + 1);
+}
+
 void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
-  // The file entry's key is TRAKA without its first character.
-  const std::size_t traka_length = std::strlen(entry.FileName);
-  const std::string_view key =
-      traka_length == 0 ? std::string_view() : std::string_view(entry.FileName + 1);
-  if (!LookupAddition(state, AdditionLookup::kFileEntry, key)) {
+  if (!LookupAddition(state, AdditionLookup::kFileEntry, FileEntryKey(entry))) {
     entry.FileName[0] = '\0';
     return;
   }
@@ -82,8 +83,6 @@ void ConvertSoftwareRecord(DbfcatState& state) {
   CatalogueEntry& entry = Catalogue().Entry;
 
   ++state.RecordCount;
-  ShowProgress(state.RecordCount);
-
   SetColumn(entry.Title, Field(state, kPunoime), 30);
   SetColumn(entry.Year, Field(state, kGodiste), 4);
   SetColumn(entry.Publisher, Field(state, kProizvodj), 4);
@@ -91,6 +90,15 @@ void ConvertSoftwareRecord(DbfcatState& state) {
   SetColumn(entry.FileName, Field(state, kTraka), 10);
   SetColumn(entry.ProgramType, Field(state, kVrsta), 4);
   SetColumn(entry.Language, Field(state, kMaterjezik), 4);
+
+  // The file entry lies anywhere in a table of many megabytes: its slot is
+  // fetched while the progress line goes to the system, its record while
+  // the codes are looked up.
+  const std::string_view file_key = FileEntryKey(entry);
+  const AdditionIndex& index = state.Held.Index;
+  index.PrefetchSlot(AdditionLookup::kFileEntry, file_key);
+  ShowProgress(state.RecordCount);
+  index.PrefetchRecord(AdditionLookup::kFileEntry, file_key);
 
   ReplaceCode(state, AdditionLookup::kPublisher, entry.Publisher);
   ReplaceCode(state, AdditionLookup::kProgramType, entry.ProgramType);
