@@ -11,6 +11,8 @@
 #include "tests/fault/in_process_run.h"
 #include "tests/support/console_text.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/program_run.h"
+#include "tools/sample_catalogues.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"
 #include "warajevo/dbfcat_state.h"
@@ -19,10 +21,6 @@ namespace vorlik {
 namespace {
 
 using fixtures::AdditionTable;
-using fixtures::CodeRecord;
-using fixtures::FileEntryRecord;
-using fixtures::SoftwareRow;
-using fixtures::SoftwareTable;
 using testing::FileIn;
 using testing::MemoryFileSystem;
 using testing::Progress;
@@ -78,25 +76,19 @@ int RunDbfcatOn(FileSystem& fs) {
   return testing::RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); });
 }
 
-// Three programs with codes and file entries.
-MemoryFileSystem ThreePrograms() {
+// The bundled sample catalogue (seven programs with codes, file entries and
+// directories), in memory.
+constexpr unsigned kSampleRecords = 7;
+MemoryFileSystem Sample() {
+  testing::ScratchDir dir;
+  EXPECT_TRUE(fixtures::WriteWarajevoSample(dir.Path()));
   MemoryFileSystem fs;
-  fs.Files["SOFTWARE.DBF"] = SoftwareTable({
-      {"", "Amber Gate", "AG", "ARC", "1985", "48  ", "", "AAMBER    "},
-      {"", "Birch Lane", "BL", "", "1986", "128 ", "HR", "BBIRCH    "},
-      {"", "Cobalt Sky", "AG", "", "1987", "", "", "CCOBALT   "},
-  });
-  const std::string records =
-      CodeRecord('P', "AG", "Ambergate Soft") + CodeRecord('P', "BL", "Birchline") +
-      CodeRecord('V', "ARC", "Arcade") + CodeRecord('J', "HR", "Hrvatski") +
-      FileEntryRecord('T', "AMBER", "GAMES\\GATE") + FileEntryRecord('S', "BIRCH", "GAMES\\LANE") +
-      FileEntryRecord('T', "COBALT", "GAMES\\SKY");
-  fs.Files["ADDITION.DBF"] = AdditionTable(records, 7);
+  for (const char* name : {"SOFTWARE.DBF", "ADDITION.DBF"}) fs.Files[name] = dir.Read(name);
   return fs;
 }
 
 TEST(DbfcatInProcess, EachRecordShowsItsProgressLineInOneWriteBeforeItsLine) {
-  MemoryFileSystem files = ThreePrograms();
+  MemoryFileSystem files = Sample();
   WatchedFileSystem fs(files);
   ASSERT_EQ(RunDbfcatOn(fs), 0);
   std::vector<WatchedFileSystem::WriteCall> record_writes;
@@ -105,11 +97,11 @@ TEST(DbfcatInProcess, EachRecordShowsItsProgressLineInOneWriteBeforeItsLine) {
   }
   // The banner and the field list go out with the first progress line; then
   // one write of the progress line and one of the catalogue line a record.
-  ASSERT_EQ(record_writes.size(), 7u);
+  ASSERT_EQ(record_writes.size(), 2 * kSampleRecords + 1);
   EXPECT_TRUE(record_writes[0].Bytes.ends_with(Progress(1))) << record_writes[0].Bytes;
   const std::string lines = *FileIn(files, "WARABASE.DAT");
   std::size_t line_start = 0;
-  for (unsigned record = 1; record <= 3; ++record) {
+  for (unsigned record = 1; record <= kSampleRecords; ++record) {
     const auto& progress = record_writes[2 * record - 2];
     const auto& line = record_writes[2 * record - 1];
     if (record > 1) {
@@ -121,11 +113,11 @@ TEST(DbfcatInProcess, EachRecordShowsItsProgressLineInOneWriteBeforeItsLine) {
     EXPECT_EQ(line.Bytes, lines.substr(line_start, line_end - line_start)) << record;
     line_start = line_end;
   }
-  EXPECT_EQ(record_writes[6].Bytes, testing::Final(3));
+  EXPECT_EQ(record_writes.back().Bytes, testing::Final(kSampleRecords));
 }
 
 TEST(DbfcatInProcess, AdditionSizeThatIsNotItsLengthChangesNothing) {
-  MemoryFileSystem clean = ThreePrograms();
+  MemoryFileSystem clean = Sample();
   ASSERT_EQ(RunDbfcatOn(clean), 0);
   const std::int64_t real_size = static_cast<std::int64_t>(clean.Files["ADDITION.DBF"].size());
   const struct {
@@ -140,7 +132,7 @@ TEST(DbfcatInProcess, AdditionSizeThatIsNotItsLengthChangesNothing) {
       {"larger than the file, up to the limit", 66 + (std::int64_t{1} << 30), 0},
   };
   for (const auto& c : cases) {
-    MemoryFileSystem files = ThreePrograms();
+    MemoryFileSystem files = Sample();
     files.MaxReadSize = c.max_read;
     WatchedFileSystem fs(files);
     fs.AdditionSize = c.size;
@@ -152,7 +144,7 @@ TEST(DbfcatInProcess, AdditionSizeThatIsNotItsLengthChangesNothing) {
 }
 
 TEST(DbfcatInProcess, AdditionSizePastTheLimitEndsTheRunUnread) {
-  MemoryFileSystem files = ThreePrograms();
+  MemoryFileSystem files = Sample();
   WatchedFileSystem fs(files);
   fs.AdditionSize = 66 + (std::int64_t{1} << 30) + 1;
   EXPECT_EQ(RunDbfcatOn(fs), 1);
