@@ -79,9 +79,14 @@ time_once() {
 median_of() { awk -v c="$1" '{ print $c }' | median; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# All system calls of one run of "$@" (child processes included).
+# All system calls of one run of "$@" (child processes included). Above a
+# million records the count is left out ("-"): strace then takes minutes a
+# run, and the count per record is that of the smaller sizes.
 count_calls() {
-  if [ "$have_strace" = 0 ]; then echo "-"; return; fi
+  if [ "$have_strace" = 0 ] || [ "$counted_size" -gt 1000000 ]; then
+    echo "-"
+    return
+  fi
   strace -f -c -o calls.txt "$@" >stdout.txt 2>stderr.txt
   awk '$NF == "total" { print $4 }' calls.txt
 }
@@ -92,6 +97,7 @@ previous_time=""
 previous_n=""
 measure() {
   local name=$1 converter=$2 dir=$3 destination=$4 n=$5
+  counted_size=$n
   cd "$dir"
   # A first run warms the page cache and gives the lines the floor writes.
   rm -f "$destination" PATHS.INI
