@@ -15,7 +15,7 @@
 #include <string>
 
 #include "bench/bench_catalogues.h"
-#include "warajevo/addition_index.h"
+#include "warajevo/addition_table.h"
 
 namespace vorlik::bench {
 namespace {
@@ -43,6 +43,20 @@ std::int64_t ScanAddition(const unsigned char* table, std::size_t size, char kin
   return AdditionIndex::kNotFound;
 }
 
+// The kind of lookup that a question's kind character stands for.
+AdditionLookup LookupOf(char kind) {
+  switch (kind) {
+    case 'P':
+      return AdditionLookup::kPublisher;
+    case 'V':
+      return AdditionLookup::kProgramType;
+    case 'J':
+      return AdditionLookup::kLanguage;
+    default:
+      return AdditionLookup::kFileEntry;
+  }
+}
+
 // The questions are taken in a walk that visits all kinds and all parts of
 // the table even when a slow benchmark runs only a few iterations.
 std::size_t Next(std::size_t i, std::size_t count) {
@@ -67,10 +81,14 @@ const Fixture& FixtureFor(std::size_t records) {
   AdditionIndex index;
   const auto* bytes = reinterpret_cast<const unsigned char*>(fixture.Table.data());
   index.Assign(bytes, fixture.Table.size());
-  const std::size_t step = fixture.Questions.size() / 2000 + 1;
+  // A sample of the questions; a smaller one at the largest sizes, where
+  // each scan reads most of a table of hundreds of megabytes.
+  const std::size_t samples = records > 100000 ? 200 : 2000;
+  const std::size_t step = fixture.Questions.size() / samples + 1;
   for (std::size_t i = 0; i < fixture.Questions.size(); i += step) {
     const AdditionQuestion& q = fixture.Questions[i];
-    if (index.Find(q.Kind, q.Key) != ScanAddition(bytes, fixture.Table.size(), q.Kind, q.Key)) {
+    if (index.Find(LookupOf(q.Kind), q.Key) !=
+        ScanAddition(bytes, fixture.Table.size(), q.Kind, q.Key)) {
       std::fprintf(stderr, "index and scan differ at question %zu\n", i);
       std::abort();
     }
@@ -83,11 +101,11 @@ void BM_IndexFind(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<std::size_t>(state.range(0)));
   AdditionIndex index;
   index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()), fixture.Table.size());
-  for (const AdditionQuestion& q : fixture.Questions) index.Find(q.Kind, q.Key);
+  for (const AdditionQuestion& q : fixture.Questions) index.Find(LookupOf(q.Kind), q.Key);
   std::size_t i = 0;
   for (auto _ : state) {
     const AdditionQuestion& q = fixture.Questions[i];
-    benchmark::DoNotOptimize(index.Find(q.Kind, q.Key));
+    benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), q.Key));
     i = Next(i, fixture.Questions.size());
   }
   state.SetItemsProcessed(state.iterations());
@@ -101,7 +119,7 @@ void BM_IndexWholeRun(benchmark::State& state) {
     index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()),
                  fixture.Table.size());
     for (const AdditionQuestion& q : fixture.Questions)
-      benchmark::DoNotOptimize(index.Find(q.Kind, q.Key));
+      benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), q.Key));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Questions.size()));
 }
@@ -164,7 +182,9 @@ void BM_ScanFromFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 
-BENCHMARK(BM_IndexFind)->Arg(5000)->Arg(20000)->Arg(80000);
+// 1M and 4M: the index and the table far beyond the reach of the TLB, as in
+// a conversion of the largest collections, without its system calls.
+BENCHMARK(BM_IndexFind)->Arg(5000)->Arg(20000)->Arg(80000)->Arg(1000000)->Arg(4000000);
 BENCHMARK(BM_IndexWholeRun)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScanInMemory)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ScanFromFile)->Arg(5000)->Arg(20000)->Arg(80000)->Unit(benchmark::kMillisecond);

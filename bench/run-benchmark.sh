@@ -2,19 +2,36 @@
 # Times both converters on large synthetic catalogues and sets them against
 # the floor program, then runs the addition lookup benchmark.
 #
-#   bench/run-benchmark.sh
+#   bench/run-benchmark.sh [--large]
+#
+# --large adds the sizes of the largest collections, 1,000,000 and
+# 4,000,000 programs (about 1.2 GB of catalogues and several minutes).
 #
 # Environment: BUILD_DIR (default build-bench, a Release build of bench/ on
-# its own), SIZES (default "5000 20000 80000"), RUNS (timed runs per
-# program and size, default 7; the median is shown), LOOKUP=0 to leave out
-# the lookup benchmark.
+# its own), SIZES (default "5000 20000 80000", with --large "80000 320000
+# 1000000 4000000"), RUNS (timed runs per program and size, default 7; the
+# median is shown), LOOKUP=0 to leave out the lookup benchmark.
 set -euo pipefail
 export LC_ALL=C
+large=0
+for argument in "$@"; do
+  case $argument in
+    --large) large=1 ;;
+    *)
+      echo "usage: bench/run-benchmark.sh [--large]" >&2
+      exit 2
+      ;;
+  esac
+done
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-bench}
 mkdir -p "$build"
 build=$(cd "$build" && pwd)
-sizes=${SIZES:-"5000 20000 80000"}
+if [ "$large" = 1 ]; then
+  sizes=${SIZES:-"80000 320000 1000000 4000000"}
+else
+  sizes=${SIZES:-"5000 20000 80000"}
+fi
 runs=${RUNS:-7}
 data=$build/bench-data
 
@@ -36,26 +53,40 @@ lookup_bench=$(program addition_lookup_bench)
 have_strace=0
 if command -v strace >/dev/null 2>&1; then have_strace=1; fi
 
-# Wall time and processor time (user + system) of one run of "$@" in the
-# current directory, in seconds, with standard output to stdout.txt; the
-# run must end with exit code 0.
+# GNU time gives the peak memory of a run besides its times; without it the
+# peak shows as "-".
+gnu_time=""
+if [ -x /usr/bin/time ] && /usr/bin/time -f %M true >/dev/null 2>&1; then gnu_time=/usr/bin/time; fi
+
+# Wall time, processor time (user + system) in seconds and peak resident
+# memory in KiB ("-" when unknown) of one run of "$@" in the current
+# directory, with standard output to stdout.txt; the run must end with exit
+# code 0. The times are the shell's (milliseconds); GNU time, when present,
+# runs the program to report its peak, for the converter and the floor alike.
 time_once() {
-  local TIMEFORMAT='%3R %3U %3S' timing
-  if ! timing=$({ time "$@" >stdout.txt 2>stderr.txt; } 2>&1); then
+  local TIMEFORMAT='%3R %3U %3S' timing peak="-" runner=()
+  if [ -n "$gnu_time" ]; then runner=("$gnu_time" -o peak.txt -f %M); fi
+  if ! timing=$({ time "${runner[@]}" "$@" >stdout.txt 2>stderr.txt; } 2>&1); then
     echo "run-benchmark: $* failed in $PWD:" >&2
     cat stderr.txt >&2
     exit 1
   fi
-  echo "$timing" | awk '{ printf "%.3f %.3f\n", $1, $2 + $3 }'
+  if [ -n "$gnu_time" ]; then peak=$(tail -n 1 peak.txt); fi
+  echo "$timing $peak" | awk '{ printf "%.3f %.3f %s\n", $1, $2 + $3, $4 }'
 }
 
-# The median of the first or second column.
+# The median of a column.
 median_of() { awk -v c="$1" '{ print $c }' | median; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# All system calls of one run of "$@" (child processes included).
+# All system calls of one run of "$@" (child processes included). Above a
+# million records the count is left out ("-"): strace then takes minutes a
+# run, and the count per record is that of the smaller sizes.
 count_calls() {
-  if [ "$have_strace" = 0 ]; then echo "-"; return; fi
+  if [ "$have_strace" = 0 ] || [ "$counted_size" -gt 1000000 ]; then
+    echo "-"
+    return
+  fi
   strace -f -c -o calls.txt "$@" >stdout.txt 2>stderr.txt
   awk '$NF == "total" { print $4 }' calls.txt
 }
@@ -66,6 +97,7 @@ previous_time=""
 previous_n=""
 measure() {
   local name=$1 converter=$2 dir=$3 destination=$4 n=$5
+  counted_size=$n
   cd "$dir"
   # A first run warms the page cache and gives the lines the floor writes.
   rm -f "$destination" PATHS.INI
@@ -83,9 +115,10 @@ measure() {
     floor_times+=("$(time_once "$floor_run" reference.dat floor.dat)")
   done
   cmp -s floor.dat reference.dat || { echo "run-benchmark: the floor wrote other lines" >&2; exit 1; }
-  local ours ours_cpu calls
+  local ours ours_cpu ours_peak calls
   ours=$(printf '%s\n' "${times[@]}" | median_of 1)
   ours_cpu=$(printf '%s\n' "${times[@]}" | median_of 2)
+  ours_peak=$(printf '%s\n' "${times[@]}" | median_of 3)
   rm -f "$destination" PATHS.INI
   calls=$(count_calls "$converter")
   local floor floor_cpu floor_calls
@@ -95,13 +128,15 @@ measure() {
   floor_calls=$(count_calls "$floor_run" reference.dat floor.dat)
   rm -f floor.dat "$destination" PATHS.INI
   awk -v name="$name" -v n="$n" -v r="$records" -v t="$ours" -v pt="$previous_time" \
-    -v pn="$previous_n" -v c="$calls" -v f="$floor" -v fc="$floor_calls" -v tc="$ours_cpu" -v fcpu="$floor_cpu" 'BEGIN {
+    -v pn="$previous_n" -v c="$calls" -v f="$floor" -v fc="$floor_calls" -v tc="$ours_cpu" \
+    -v fcpu="$floor_cpu" -v pk="$ours_peak" 'BEGIN {
       growth = pt == "" ? "-" : sprintf("%.2f (N x%.0f)", t / pt, n / pn)
       per = c == "-" ? "-" : sprintf("%.3f", c / r)
       fper = fc == "-" ? "-" : sprintf("%.3f", fc / r)
-      printf "%-9s %6d %8d %8.3f %9.0f  %-13s %9s %8.3f %9s %7.2f  %7.3f %7.3f %7.2f\n",
-        name, n, r, t, r / t, growth, per, f, fper, t / f, tc, fcpu, (fcpu > 0 ? tc / fcpu : 0)
-
+      us = r > 0 ? sprintf("%.2f", 1e6 * t / r) : "-"
+      peak = pk == "-" || pk == "" ? "-" : sprintf("%.1f", pk / 1024)
+      printf "%-9s %7d %8d %8.3f %9.0f %7s  %-13s %9s %8.3f %9s %7.2f %8s  %7.3f %7.3f %7.2f\n",
+        name, n, r, t, r / t, us, growth, per, f, fper, t / f, peak, tc, fcpu, (fcpu > 0 ? tc / fcpu : 0)
     }'
   previous_time=$ours
   previous_n=$n
@@ -113,10 +148,14 @@ echo "wall: wall-clock time of a whole run (standard output to a file); cpu: use
 echo "growth: wall time divided by that of the size before (N x4: linear cost gives about 4)."
 echo "calls/rec: system calls of a whole run divided by the converted records (strace -c -f)."
 echo "floor: the floor program writing the same lines and progress lines, one write each."
+echo "us/rec: wall time per converted record in microseconds; peak MiB: the converter's peak"
+echo "resident memory (median of the timed runs)."
+echo "Load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
 echo
 for converter in dbfcat prismcat; do
-  printf '%-9s %6s %8s %8s %9s  %-13s %9s %8s %9s %7s  %7s %7s %7s\n' program N records wall \
-    records/s growth calls/rec "floor" "floor c/r" "x floor" cpu "floor" "x floor"
+  printf '%-9s %7s %8s %8s %9s %7s  %-13s %9s %8s %9s %7s %8s  %7s %7s %7s\n' program N records \
+    wall records/s us/rec growth calls/rec "floor" "floor c/r" "x floor" "peak MiB" cpu "floor" \
+    "x floor"
   previous_time=""
   previous_n=""
   for n in $sizes; do
@@ -137,5 +176,11 @@ if [ "${LOOKUP:-1}" != 0 ]; then
   echo "Addition lookups: the index that DBFCAT answers from against a plain scan"
   echo "(the argument is N; ADDITION.DBF holds about 1.2 N records; the questions are"
   echo "those of a conversion, blank keys left out)."
-  "$lookup_bench" --benchmark_min_time=0.2
+  if [ "$large" = 1 ]; then
+    "$lookup_bench" --benchmark_min_time=0.2
+  else
+    # The 1M and 4M cases of the index take minutes to set up: --large only.
+    "$lookup_bench" --benchmark_min_time=0.2 --benchmark_filter='/(5000|20000|80000)$'
+  fi
 fi
+echo "Load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"

@@ -23,19 +23,6 @@ using vorlik::fuzz::Require;
 using vorlik::testing::FileIn;
 using vorlik::testing::MemoryFileSystem;
 
-// ADDITION.DBF is read into a vector that grows by 1 MiB at a time; a fresh
-// allocation of that size for every input would cost the fuzzer most of its
-// time in the kernel. The vector is kept from one input to the next with
-// its capacity; every run clears it before use, so that nothing of one
-// input reaches the next.
-std::vector<unsigned char> g_addition_buffer;
-
-void ResetKeepingTheAdditionBuffer() {
-  vorlik::ResetDbfcatState();
-  vorlik::Dbfcat().AdditionTable.swap(g_addition_buffer);
-  vorlik::Dbfcat().AdditionTable.clear();
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -57,8 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const MemoryFileSystem before = fs;
 
   const int code =
-      vorlik::testing::RunInProcess(fs, ResetKeepingTheAdditionBuffer, [] { vorlik::RunDbfcat(); });
-  g_addition_buffer.swap(vorlik::Dbfcat().AdditionTable);
+      vorlik::testing::RunInProcess(fs, vorlik::ResetDbfcatState, [] { vorlik::RunDbfcat(); });
   const std::uint32_t count = vorlik::Dbfcat().RecordCount;
   vorlik::fuzz::RequireWholeFiles(vorlik::testing::Converter::kDbfcat, "WARABASE.DAT", before, fs,
                                   code, count);

@@ -17,11 +17,12 @@ void RunDbfcat() {
       "v1.1, written by the VORLIK tools developers\n"
       "Part of the VORLIK tools for ZX Spectrum program collections\n"
       "\n");
-  OpenTables();
-  while (ReadSoftwareRecord()) ConvertSoftwareRecord();
+  DbfcatState& state = Dbfcat();
+  OpenTables(state);
+  while (ReadSoftwareRecord(state)) ConvertSoftwareRecord(state);
   CloseAllDbfcat();
   WritePathsIni(Catalogue().GameDirs);
-  PrintF("Number of records processed: %u\n", Dbfcat().RecordCount);
+  PrintF("Number of records processed: %u\n", state.RecordCount);
   EndProgram(0);
 }
 

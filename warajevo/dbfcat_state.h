@@ -4,10 +4,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
 #include "platform/buffered_reader.h"
-#include "warajevo/addition_index.h"
+#include "warajevo/addition_table.h"
 
 namespace vorlik {
 
@@ -48,13 +47,11 @@ struct DbfcatState {
   std::uint32_t RecordCount = 0;
 
   // ADDITION.DBF, read whole at the first lookup that needs it.
-  bool AdditionLoaded = false;
-  std::vector<unsigned char> AdditionTable;
-  AdditionIndex AdditionLookup;
-  // The record that the last successful lookup found, NUL-terminated.
-  unsigned char CurrentAddition[kAdditionRecordSize + 1] = {};
+  HeldAddition Held;
 };
 
+// The state of the run; the entry and CloseAll reach it here, everything
+// below them is handed it.
 DbfcatState& Dbfcat();
 // Back to the state at program start: this program's, the catalogue
 // output's and the console's. Open files are forgotten, not closed.

@@ -7,18 +7,11 @@
 #include "catalog/progress.h"
 #include "catalog/text_column.h"
 #include "platform/ascii.h"
-#include "warajevo/addition_lookup.h"
+#include "warajevo/addition_table.h"
 #include "warajevo/dbfcat_state.h"
 
 namespace vorlik {
 namespace {
-
-// Positions within an addition record.
-constexpr std::size_t kValueStart = 6;
-constexpr std::size_t kEntryNameStart = 3;
-constexpr std::size_t kBaseNameLength = 8;
-constexpr std::size_t kDirectoryStart = 12;
-constexpr std::size_t kDirectoryLength = 35;
 
 // The raw bytes of a known field in the current record.
 std::string_view Field(const DbfcatState& state, FieldIndex index) {
@@ -27,15 +20,16 @@ std::string_view Field(const DbfcatState& state, FieldIndex index) {
 }
 
 std::string_view AdditionBytes(const DbfcatState& state, std::size_t start, std::size_t length) {
-  return {reinterpret_cast<const char*>(state.CurrentAddition) + start, length};
+  return {reinterpret_cast<const char*>(state.Held.Current) + start, length};
 }
 
 // A code column becomes the code's text when ADDITION.DBF knows the code.
-bool ReplaceCode(const DbfcatState& state, char kind, char* column, std::size_t capacity,
-                 std::size_t max_length) {
-  if (!LookupAddition(kind, column)) return false;
-  SetText(column, capacity, AdditionBytes(state, kValueStart, kAdditionRecordSize - kValueStart),
-          max_length);
+template <std::size_t N>
+bool ReplaceCode(DbfcatState& state, AdditionLookup lookup, char (&column)[N],
+                 std::size_t max_length = N - 1) {
+  if (!LookupAddition(state, lookup, column)) return false;
+  SetColumn(column, AdditionBytes(state, kCodeTextStart, kAdditionRecordSize - kCodeTextStart),
+            max_length);
   return true;
 }
 
@@ -54,24 +48,25 @@ const char* ExtensionOf(unsigned char kind) {
 // first character always stays), goes to the game directories when it has
 // two characters or more.
 void OfferDirectory(const DbfcatState& state) {
-  const char* directory = reinterpret_cast<const char*>(state.CurrentAddition) + kDirectoryStart;
+  const char* directory = reinterpret_cast<const char*>(state.Held.Current) + kDirectoryStart;
   std::size_t length = kDirectoryLength;
   while (length > 1 && directory[length - 1] == ' ') --length;
   length = strnlen(directory, length);
   if (length >= 2) AddGameDir(std::string_view(directory, length));
 }
 
+// The file entry's key is TRAKA without its first character.
+std::string_view FileEntryKey(const CatalogueEntry& entry) {
+  return entry.FileName[0] == '\0' ? std::string_view() : std::string_view(entry.FileName + 1);
+}
+
 void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
-  // The file entry's key is TRAKA without its first character.
-  const std::size_t traka_length = std::strlen(entry.FileName);
-  const std::string_view key =
-      traka_length == 0 ? std::string_view() : std::string_view(entry.FileName + 1);
-  if (!LookupAddition(0, key)) {
+  if (!LookupAddition(state, AdditionLookup::kFileEntry, FileEntryKey(entry))) {
     entry.FileName[0] = '\0';
     return;
   }
-  SetColumn(entry.FileName, AdditionBytes(state, kEntryNameStart, kBaseNameLength));
-  std::strcat(entry.FileName, ExtensionOf(state.CurrentAddition[1]));
+  SetColumn(entry.FileName, AdditionBytes(state, kEntryNameStart, kEntryNameLength));
+  std::strcat(entry.FileName, ExtensionOf(state.Held.Current[kAdditionKind]));
   for (char* c = entry.FileName; *c != '\0'; ++c) *c = AsciiUpper(*c);
   OfferDirectory(state);
 }
@@ -84,13 +79,10 @@ void SetMemory(CatalogueEntry& entry) {
 
 }  // namespace
 
-void ConvertSoftwareRecord() {
-  DbfcatState& state = Dbfcat();
+void ConvertSoftwareRecord(DbfcatState& state) {
   CatalogueEntry& entry = Catalogue().Entry;
 
   ++state.RecordCount;
-  ShowProgress(state.RecordCount);
-
   SetColumn(entry.Title, Field(state, kPunoime), 30);
   SetColumn(entry.Year, Field(state, kGodiste), 4);
   SetColumn(entry.Publisher, Field(state, kProizvodj), 4);
@@ -99,9 +91,19 @@ void ConvertSoftwareRecord() {
   SetColumn(entry.ProgramType, Field(state, kVrsta), 4);
   SetColumn(entry.Language, Field(state, kMaterjezik), 4);
 
-  ReplaceCode(state, 'P', entry.Publisher, sizeof entry.Publisher - 1, 36);
-  ReplaceCode(state, 'V', entry.ProgramType, sizeof entry.ProgramType - 1, 7);
-  if (!ReplaceCode(state, 'J', entry.Language, sizeof entry.Language - 1, 3)) {
+  // The file entry lies anywhere in a table of many megabytes: its slot is
+  // fetched while the progress line goes to the system, its record while
+  // the codes are looked up.
+  const std::string_view file_key = FileEntryKey(entry);
+  const AdditionIndex& index = state.Held.Index;
+  index.PrefetchSlot(AdditionLookup::kFileEntry, file_key);
+  ShowProgress(state.RecordCount);
+  index.PrefetchRecord(AdditionLookup::kFileEntry, file_key);
+
+  ReplaceCode(state, AdditionLookup::kPublisher, entry.Publisher);
+  ReplaceCode(state, AdditionLookup::kProgramType, entry.ProgramType);
+  // The language column keeps three characters of the code's text.
+  if (!ReplaceCode(state, AdditionLookup::kLanguage, entry.Language, 3)) {
     SetColumn(entry.Language, "Eng");
   }
   SetFileEntry(state, entry);

@@ -3,9 +3,11 @@
 
 namespace vorlik {
 
-// Counts the record in Dbfcat().Record, shows the progress line, fills the
+struct DbfcatState;
+
+// Counts the record in state.Record, shows the progress line, fills the
 // catalogue entry (with the lookups in ADDITION.DBF and the game directory)
 // and appends its line to the destination.
-void ConvertSoftwareRecord();
+void ConvertSoftwareRecord(DbfcatState& state);
 
 }  // namespace vorlik

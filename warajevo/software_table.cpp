@@ -1,7 +1,9 @@
 #include "warajevo/software_table.h"
 
+#include <cerrno>
 #include <cstring>
-#include <string>
+#include <new>
+#include <string_view>
 
 #include "catalog/catalogue_output.h"
 #include "platform/console.h"
@@ -18,7 +20,12 @@ constexpr std::size_t kDescriptorSize = 32;
 constexpr unsigned char kEndMarker = 0x1A;
 
 int OpenSource(const char* name, const char* action) {
-  int handle = Files().Open(ResolveFixedName(name), OpenMode::kReadOnly);
+  int handle = -ENOMEM;
+  try {
+    handle = Files().Open(ResolveFixedName(name), OpenMode::kReadOnly);
+  } catch (const std::bad_alloc&) {
+    // The directory listing that finds the name did not fit in memory.
+  }
   if (handle < 0) FailSystem(action, handle);
   return handle;
 }
@@ -35,7 +42,7 @@ void ReadHeaderBytes(DbfcatState& state, std::size_t count) {
 void CheckDescriptor(DbfcatState& state) {
   ReadHeaderBytes(state, kDescriptorSize);
   const char* raw = reinterpret_cast<const char*>(state.Record);
-  const std::string name(raw, strnlen(raw, kDescriptorSize));
+  const std::string_view name(raw, strnlen(raw, kDescriptorSize));
   std::uint8_t sum = 0;
   for (KnownField& field : state.Fields) {
     if (name == field.Name) {
@@ -45,17 +52,15 @@ void CheckDescriptor(DbfcatState& state) {
     }
     sum = static_cast<std::uint8_t>(sum + field.Length);
   }
-  Fail("Unknown field: \"" + name + "\"\n");
+  FailF("Unknown field: \"%.*s\"\n", static_cast<int>(name.size()), name.data());
 }
 
 }  // namespace
 
-void OpenTables() {
-  DbfcatState& state = Dbfcat();
+void OpenTables(DbfcatState& state) {
   state.Source = OpenSource("SOFTWARE.DBF", "Open source file");
   state.Addition = OpenSource("ADDITION.DBF", "Open addition file");
   OpenCatalogueFile("WARABASE.DAT");
-  state.CurrentAddition[kAdditionRecordSize] = '\0';
 
   state.SourceReader.Attach(state.Source);
   std::int64_t pos = state.SourceReader.SeekSet(kFirstDescriptorOffset);
@@ -66,8 +71,7 @@ void OpenTables() {
   SetCatalogueDefaults(Catalogue().Entry);
 }
 
-bool ReadSoftwareRecord() {
-  DbfcatState& state = Dbfcat();
+bool ReadSoftwareRecord(DbfcatState& state) {
   unsigned char flag = 0;
   long n = state.SourceReader.Read(&flag, 1);
   if (n < 0) FailSystem("Read source file", static_cast<int>(n));

@@ -3,13 +3,15 @@
 
 namespace vorlik {
 
+struct DbfcatState;
+
 // Opens SOFTWARE.DBF, ADDITION.DBF and WARABASE.DAT, checks the header of
 // SOFTWARE.DBF, leaves it at its first record and sets the constant columns.
-void OpenTables();
+void OpenTables(DbfcatState& state);
 
-// The next record into Dbfcat().Record: true, or false when the table has
+// The next record into state.Record: true, or false when the table has
 // ended (after a warning when it ended without its end marker).
-bool ReadSoftwareRecord();
+bool ReadSoftwareRecord(DbfcatState& state);
 
 // Closes whichever of SOFTWARE.DBF, ADDITION.DBF and the destination is open.
 void CloseAllDbfcat();

@@ -53,6 +53,7 @@ std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/) {
       {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
       {FsCall::kOpen, "ADDITION.DBF", 0, "Open addition file"},
       {FsCall::kSeek, "ADDITION.DBF", 0, "Seek addition file"},
+      {FsCall::kSize, "ADDITION.DBF", 0, "Read addition file"},
       {FsCall::kRead, "ADDITION.DBF", 0, "Read addition file"},
       {FsCall::kClose, "ADDITION.DBF", 0, ""},
       {FsCall::kOpen, "WARABASE.DAT", 0, "Open destination file"},

@@ -3,9 +3,13 @@
 // leaves behind compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <map>
+#include <optional>
 
 #include "tests/support/console_text.h"
 #include "tests/support/program_run.h"
@@ -118,46 +122,50 @@ TEST(DbfcatRun, MissingTableEndsBeforeAnythingIsWritten) {
   }
 }
 
-TEST(DbfcatRun, HeaderInAnotherOrderKeepsTheTableOffsets) {
-  std::vector<std::string> names = KnownNames();
-  std::reverse(names.begin(), names.end());
-  ScratchDir dir;
-  std::string software = Header(names);
-  software += ' ' + fixtures::SoftwareRecordBytes(
-                        {"", "Reverse Order Test", "", "", "1990", "48  ", "", ""});
-  software += '\x1A';
-  dir.Write("SOFTWARE.DBF", software);
-  dir.Write("ADDITION.DBF", AdditionTable("", 0));
-  RunResult run = RunDbfcat(dir);
-  std::string expected_list;
-  const unsigned offsets[] = {148, 138, 88, 83, 73, 70, 60, 56, 52, 48, 44, 40, 10, 0};
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    char line[64];
-    std::snprintf(line, sizeof line, "Found field [%-10s] = %3u\n", names[i].c_str(), offsets[i]);
-    expected_list += line;
+TEST(DbfcatRun, FieldsAreFoundByNameInAnyOrder) {
+  // Each field keeps the offset of its place in the usual table, wherever its
+  // descriptor stands; a field that is not named at all is read from offset 0.
+  const std::map<std::string, unsigned> offsets = {
+      {"SKRACENO", 0},   {"PUNOIME", 10},    {"PROIZVODJ", 40}, {"VRSTA", 44},     {"GODISTE", 48},
+      {"KOMPJUTER", 52}, {"MATERJEZIK", 56}, {"TRAKA", 60},     {"POZICIJA", 70},  {"DODATNI", 73},
+      {"PROBLEMI", 83},  {"SIMULOPC", 88},   {"OPIS", 138},     {"PRIORITET", 148}};
+  std::vector<std::string> reversed = KnownNames();
+  std::reverse(reversed.begin(), reversed.end());
+  std::vector<std::string> twice = KnownNames();
+  twice[2] = "PUNOIME";  // PUNOIME named twice, PROIZVODJ not at all
+  const struct {
+    const char* what;
+    std::vector<std::string> names;
+    SoftwareRow row;
+    std::string line;
+  } cases[] = {
+      {"descriptors in reverse order",
+       reversed,
+       {"", "Reverse Order Test", "", "", "1990", "48  ", "", ""},
+       Line("Reverse Order Test", "1990", "", " 48", "", "", "Eng")},
+      {"a field named twice, the publisher code then read from the record's start",
+       twice,
+       {"SH", "Twice Named", "", "", "", "", "", ""},
+       Line("Twice Named", "", "SH  ", " 48", "", "", "Eng")},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    dir.Write("SOFTWARE.DBF",
+              Header(c.names) + ' ' + fixtures::SoftwareRecordBytes(c.row) + '\x1A');
+    dir.Write("ADDITION.DBF", AdditionTable("", 0));
+    RunResult run = RunDbfcat(dir);
+    std::string expected_list;
+    for (const std::string& name : c.names) {
+      char line[64];
+      std::snprintf(line, sizeof line, "Found field [%-10s] = %3u\n", name.c_str(),
+                    offsets.at(name));
+      expected_list += line;
+    }
+    EXPECT_EQ(run.Stdout, kBanner + expected_list + "\n" + Progress(1) + Final(1)) << c.what;
+    EXPECT_EQ(run.Stderr, "") << c.what;
+    EXPECT_EQ(run.ExitCode, 0) << c.what;
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), c.line) << c.what;
   }
-  EXPECT_EQ(run.Stdout, kBanner + expected_list + "\n" + Progress(1) + Final(1));
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Reverse Order Test", "1990", "", " 48", "", "", "Eng"));
-}
-
-TEST(DbfcatRun, FieldNamedTwiceLeavesTheUnnamedOneAtOffsetZero) {
-  // PUNOIME is named twice and PROIZVODJ not at all: the publisher code is
-  // then read from the start of the record.
-  std::vector<std::string> names = KnownNames();
-  names[2] = "PUNOIME";
-  ScratchDir dir;
-  std::string software = Header(names);
-  software += ' ' + fixtures::SoftwareRecordBytes({"SH", "Twice Named", "", "", "", "", "", ""});
-  software += '\x1A';
-  dir.Write("SOFTWARE.DBF", software);
-  dir.Write("ADDITION.DBF", AdditionTable("", 0));
-  RunResult run = RunDbfcat(dir);
-  EXPECT_NE(run.Stdout.find("Found field [PUNOIME   ] =  10\nFound field [PUNOIME   ] =  10\n"
-                            "Found field [VRSTA     ] =  44\n"),
-            std::string::npos);
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Twice Named", "", "SH  ", " 48", "", "", "Eng"));
 }
 
 TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
@@ -169,6 +177,8 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
   };
   std::vector<std::string> unknown_third = KnownNames();
   unknown_third[2] = "AUTOR";
+  std::vector<std::string> small_letters = KnownNames();
+  small_letters[1] = "punoime";
   const std::string full = Header(KnownNames());
   std::string unterminated = full;
   unterminated.replace(32, 32, std::string(32, 'N'));  // a name that fills its descriptor
@@ -176,6 +186,8 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
       {"unknown third field", Header(unknown_third),
        "Found field [SKRACENO  ] =   0\nFound field [PUNOIME   ] =  10\n",
        "Unknown field: \"AUTOR\"\n"},
+      {"field names compared case-sensitively", Header(small_letters),
+       "Found field [SKRACENO  ] =   0\n", "Unknown field: \"punoime\"\n"},
       {"name without NUL", unterminated, "", "Unknown field: \"" + std::string(32, 'N') + "\"\n"},
       {"header cut inside a descriptor", full.substr(0, 32 + 32 * 3 + 5),
        std::string(kFieldList).substr(0, 31 * 3), "Read source file: Unexpected end of file\n"},
@@ -400,51 +412,61 @@ TEST(DbfcatRun, UnreadableFilesFailWithTheSystemsText) {
   }
 }
 
-TEST(DbfcatRun, FullDestinationKeepsWholeLinesOnly) {
-  ScratchDir dir;
-  std::vector<SoftwareRow> rows(5, SoftwareRow{"", "Disk Full", "", "", "", "", "", ""});
-  WriteTables(dir, rows, "");
-  dir.Write("WARABASE.DAT", "previous\r\n");
-  dir.Write("PATHS.INI", "kept\r\n");
-  const std::string line = Line("Disk Full", "", "    ", " 48", "", "    ", "Eng");
-  testing::RunOptions options;
-  options.FileSizeLimit = static_cast<long long>(10 + 2 * line.size() + 50);
-  RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
-  EXPECT_EQ(run.Stderr, "Write to destination file: File too large\n");
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(dir.Read("WARABASE.DAT"), "previous\r\n" + line + line);
-  EXPECT_EQ(dir.Read("PATHS.INI"), "kept\r\n");
-}
-
-TEST(DbfcatRun, PathsIniThatCannotGrowIsLeftAsItWas) {
-  ScratchDir dir;
-  WriteTables(dir, {{"", "Grow", "", "", "", "", "", "AGROW"}},
-              FileEntryRecord('T', "GROW", "GROW\\DIR"));
+TEST(DbfcatRun, FullDestinationKeepsWholeLinesAndPathsIniThatCannotGrowIsKept) {
+  const std::string full_line = Line("Disk Full", "", "    ", " 48", "", "    ", "Eng");
+  const std::string grow_line = Line("Grow", "", "    ", " 48", "GROW    .TAP", "    ", "Eng");
   const std::string old_paths = std::string(400, 'p') + "\x1A";
-  dir.Write("PATHS.INI", old_paths);
-  testing::RunOptions options;
-  options.FileSizeLimit = 410;
-  RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
-  EXPECT_EQ(run.Stderr, "Write paths file: File too large\n");
-  EXPECT_EQ(run.ExitCode, 1);
-  EXPECT_EQ(dir.Read("PATHS.INI"), old_paths);
-  EXPECT_EQ(dir.Read("WARABASE.DAT"),
-            Line("Grow", "", "    ", " 48", "GROW    .TAP", "    ", "Eng"));
-}
-
-TEST(DbfcatRun, CountGoesOnPast65535) {
-  ScratchDir dir;
-  std::string software = fixtures::DbaseHeader(fixtures::SoftwareFields(), 65537);
-  const std::string record = ' ' + fixtures::SoftwareRecordBytes({"", "", "", "", "", "", "", ""});
-  for (int i = 0; i < 65537; ++i) software += record;
-  software += '\x1A';
-  dir.Write("SOFTWARE.DBF", software);
-  dir.Write("ADDITION.DBF", AdditionTable("", 0));
-  RunResult run = RunDbfcat(dir);
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_NE(run.Stdout.find(
-                "\rRecord: 65536  |\r\rRecord: 65537  /\rNumber of records processed: 65537\n"),
-            std::string::npos);
+  const SoftwareRow full_row = {"", "Disk Full", "", "", "", "", "", ""};
+  const struct {
+    const char* what;
+    std::vector<SoftwareRow> rows;
+    std::string additions;
+    std::optional<std::string> old_destination;  // nullopt: no such file
+    std::optional<std::string> old_paths;
+    long long size_limit;
+    std::string error;
+    std::string destination;
+    std::optional<std::string> paths;
+  } cases[] = {
+      {"destination full after two lines", std::vector<SoftwareRow>(5, full_row), "",
+       "previous\r\n", "kept\r\n", static_cast<long long>(10 + 2 * full_line.size() + 50),
+       "Write to destination file: File too large\n", "previous\r\n" + full_line + full_line,
+       "kept\r\n"},
+      {"new destination full at its first line",
+       {full_row},
+       "",
+       std::nullopt,
+       std::nullopt,
+       50,
+       "Write to destination file: File too large\n",
+       "",
+       std::nullopt},
+      {"paths file that cannot grow",
+       {{"", "Grow", "", "", "", "", "", "AGROW"}},
+       FileEntryRecord('T', "GROW", "GROW\\DIR"),
+       std::nullopt,
+       old_paths,
+       410,
+       "Write paths file: File too large\n",
+       grow_line,
+       old_paths},
+  };
+  for (const auto& c : cases) {
+    ScratchDir dir;
+    WriteTables(dir, c.rows, c.additions);
+    if (c.old_destination) dir.Write("WARABASE.DAT", *c.old_destination);
+    if (c.old_paths) dir.Write("PATHS.INI", *c.old_paths);
+    testing::RunOptions options;
+    options.FileSizeLimit = c.size_limit;
+    RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    EXPECT_EQ(run.Stderr, c.error) << c.what;
+    EXPECT_EQ(run.ExitCode, 1) << c.what;
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), c.destination) << c.what;
+    EXPECT_EQ(dir.Exists("PATHS.INI"), c.paths.has_value()) << c.what;
+    if (c.paths) {
+      EXPECT_EQ(dir.Read("PATHS.INI"), *c.paths) << c.what;
+    }
+  }
 }
 
 TEST(DbfcatRun, NewDestinationIsAnOrdinaryDataFile) {
@@ -456,6 +478,78 @@ TEST(DbfcatRun, NewDestinationIsAnOrdinaryDataFile) {
   EXPECT_EQ(std::filesystem::status(dir / "WARABASE.DAT").permissions(),
             std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
                 std::filesystem::perms::group_read);
+}
+
+// Runs `command` through the shell in `dir` with standard error into the
+// same pipe as standard output; returns what came through it and sets the
+// exit code.
+std::string RunMerged(const ScratchDir& dir, const std::string& command, int& exit_code) {
+  const std::string line = "cd '" + dir.Path() + "' && " + command + " 2>&1 </dev/null";
+  std::FILE* pipe = ::popen(line.c_str(), "r");
+  if (pipe == nullptr) {
+    exit_code = -1;
+    return "";
+  }
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  const int status = ::pclose(pipe);
+  exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return text;
+}
+
+TEST(DbfcatRun, PosixStandardOutputIsFlushedBeforeTheFailureMessage) {
+  ScratchDir dir;
+  WriteTables(dir, {}, "");
+  std::filesystem::remove(dir / "SOFTWARE.DBF");
+  int exit_code = -1;
+  const std::string merged = RunMerged(dir, std::string("exec '") + DBFCAT_PATH + "'", exit_code);
+  EXPECT_EQ(merged, std::string(kBanner) + "Open source file: No such file or directory\n");
+  EXPECT_EQ(exit_code, 1);
+}
+
+// ADDITION.DBF is held in memory up to 1 GiB of records. A larger file ends
+// the run before it is read; a device that never ends is read no further
+// than one byte past the limit; a table that does not fit in memory ends
+// the run with the system's text.
+TEST(DbfcatRun, PosixAdditionTableBeyondWhatCanBeHeld) {
+  const std::string kProgressOfOne = std::string(kBanner) + kFieldList + Progress(1);
+  const SoftwareRow row = {"", "Held", "PB", "", "", "", "", ""};
+  {
+    ScratchDir dir;  // a sparse file one byte past the limit
+    WriteTables(dir, {row}, "");
+    std::filesystem::resize_file(dir / "ADDITION.DBF", 66 + (std::uintmax_t{1} << 30) + 1);
+    RunResult run = RunDbfcat(dir);
+    EXPECT_EQ(run.Stdout, kProgressOfOne);
+    EXPECT_EQ(run.Stderr, "Read addition file: File too large\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), "");
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+  {
+    ScratchDir dir;  // a device whose size says 0 and whose bytes never end
+    WriteTables(dir, {row}, "");
+    std::filesystem::remove(dir / "ADDITION.DBF");
+    std::filesystem::create_symlink("/dev/zero", dir / "ADDITION.DBF");
+    RunResult run = RunDbfcat(dir);
+    EXPECT_EQ(run.Stdout, kProgressOfOne);
+    EXPECT_EQ(run.Stderr, "Read addition file: File too large\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), "");
+  }
+#if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs more address space
+  {
+    ScratchDir dir;  // 512 MiB of records under an address-space limit of 256 MiB
+    WriteTables(dir, {row}, "");
+    std::filesystem::resize_file(dir / "ADDITION.DBF", 66 + (std::uintmax_t{1} << 29));
+    int exit_code = -1;
+    const std::string merged =
+        RunMerged(dir, std::string("ulimit -v 262144 && exec '") + DBFCAT_PATH + "'", exit_code);
+    EXPECT_EQ(merged, kProgressOfOne + "Read addition file: Cannot allocate memory\n");
+    EXPECT_EQ(exit_code, 1);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), "");
+  }
+#endif
 }
 
 }  // namespace

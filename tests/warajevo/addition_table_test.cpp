@@ -1,6 +1,6 @@
 // The in-memory index must answer every question exactly as a scan of the
 // table from its first record would.
-#include "warajevo/addition_index.h"
+#include "warajevo/addition_table.h"
 
 #include <gtest/gtest.h>
 
@@ -38,6 +38,8 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
   const std::string alphabet("AB \0x", 5);
   const std::string kinds = "PVJTSMZ*";
   const char questions[] = {'P', 'V', 'J', 0};
+  const AdditionLookup lookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
+                                    AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
   for (int round = 0; round < 200; ++round) {
     const std::size_t records = random() % 40;
     std::string table;
@@ -52,11 +54,12 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
     AdditionIndex index;
     index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size());
     for (int q = 0; q < 60; ++q) {
-      const char kind = questions[random() % sizeof questions];
+      const std::size_t which = random() % sizeof questions;
+      const char kind = questions[which];
       std::string key;
       const std::size_t length = 1 + random() % 10;
       for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
-      ASSERT_EQ(index.Find(kind, key), ScanAddition(table, kind, key))
+      ASSERT_EQ(index.Find(lookups[which], key), ScanAddition(table, kind, key))
           << "round " << round << " kind " << int(kind) << " key '" << key << "'";
     }
   }
@@ -67,8 +70,8 @@ TEST(AdditionIndex, KeysReachingPastTheRecordNeverMatch) {
   table[1] = 'P';
   AdditionIndex index;
   index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size());
-  EXPECT_EQ(index.Find('P', std::string(59, 'A')), 0);
-  EXPECT_EQ(index.Find('P', std::string(60, 'A')), AdditionIndex::kNotFound);
+  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, std::string(59, 'A')), 0);
+  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, std::string(60, 'A')), AdditionIndex::kNotFound);
 }
 
 }  // namespace

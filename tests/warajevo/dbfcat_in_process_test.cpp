@@ -1,0 +1,173 @@
+// DBFCAT run in-process on the memory file system, for what real files
+// cannot show cheaply: the order of every write, a size of ADDITION.DBF that
+// is not its length, a table of 65,537 records without touching the disk.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/fault/catalogue_checks.h"
+#include "tests/fault/in_process_run.h"
+#include "tests/support/console_text.h"
+#include "tests/support/memory_file_system.h"
+#include "tests/support/program_run.h"
+#include "tools/sample_catalogues.h"
+#include "tools/warajevo_tables.h"
+#include "warajevo/dbfcat.h"
+#include "warajevo/dbfcat_state.h"
+
+namespace vorlik {
+namespace {
+
+using fixtures::AdditionTable;
+using testing::FileIn;
+using testing::MemoryFileSystem;
+using testing::Progress;
+
+// The memory file system seen through a layer that logs every write in
+// order and may report another size for ADDITION.DBF, as a device, a pipe or
+// a file that changed under the program would.
+class WatchedFileSystem final : public FileSystem {
+ public:
+  struct WriteCall {
+    std::string Path;  // "<stdout>" and "<stderr>" for the console
+    std::string Bytes;
+  };
+
+  explicit WatchedFileSystem(MemoryFileSystem& files) : files_(files) {}
+
+  std::int64_t AdditionSize = -1;  // the size reported; -1: the real one
+  std::size_t AdditionReads = 0;
+  std::vector<WriteCall> Writes;
+
+  int Open(const std::string& path, OpenMode mode) override { return files_.Open(path, mode); }
+  long Read(int handle, void* buffer, std::size_t count) override {
+    if (IsAddition(handle)) ++AdditionReads;
+    return files_.Read(handle, buffer, count);
+  }
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    const std::string path = handle == kStdoutHandle   ? "<stdout>"
+                             : handle == kStderrHandle ? "<stderr>"
+                                                       : files_.HandlePath(handle);
+    Writes.push_back({path, std::string(static_cast<const char*>(buffer), count)});
+    return files_.Write(handle, buffer, count);
+  }
+  std::int64_t SeekSet(int handle, std::int64_t offset) override {
+    return files_.SeekSet(handle, offset);
+  }
+  std::int64_t Size(int handle) override {
+    if (IsAddition(handle) && AdditionSize >= 0) return AdditionSize;
+    return files_.Size(handle);
+  }
+  int Truncate(int handle, std::int64_t size) override { return files_.Truncate(handle, size); }
+  int Close(int handle) override { return files_.Close(handle); }
+  int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
+    return files_.ListDirectory(path, names);
+  }
+
+ private:
+  bool IsAddition(int handle) const { return files_.HandlePath(handle) == "ADDITION.DBF"; }
+
+  MemoryFileSystem& files_;
+};
+
+int RunDbfcatOn(FileSystem& fs) {
+  return testing::RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); });
+}
+
+// The bundled sample catalogue (seven programs with codes, file entries and
+// directories), in memory.
+constexpr unsigned kSampleRecords = 7;
+MemoryFileSystem Sample() {
+  testing::ScratchDir dir;
+  EXPECT_TRUE(fixtures::WriteWarajevoSample(dir.Path()));
+  MemoryFileSystem fs;
+  for (const char* name : {"SOFTWARE.DBF", "ADDITION.DBF"}) fs.Files[name] = dir.Read(name);
+  return fs;
+}
+
+TEST(DbfcatInProcess, EachRecordShowsItsProgressLineInOneWriteBeforeItsLine) {
+  MemoryFileSystem files = Sample();
+  WatchedFileSystem fs(files);
+  ASSERT_EQ(RunDbfcatOn(fs), 0);
+  std::vector<WatchedFileSystem::WriteCall> record_writes;
+  for (const auto& call : fs.Writes) {
+    if (call.Path == "<stdout>" || call.Path == "WARABASE.DAT") record_writes.push_back(call);
+  }
+  // The banner and the field list go out with the first progress line; then
+  // one write of the progress line and one of the catalogue line a record.
+  ASSERT_EQ(record_writes.size(), 2 * kSampleRecords + 1);
+  EXPECT_TRUE(record_writes[0].Bytes.ends_with(Progress(1))) << record_writes[0].Bytes;
+  const std::string lines = *FileIn(files, "WARABASE.DAT");
+  std::size_t line_start = 0;
+  for (unsigned record = 1; record <= kSampleRecords; ++record) {
+    const auto& progress = record_writes[2 * record - 2];
+    const auto& line = record_writes[2 * record - 1];
+    if (record > 1) {
+      EXPECT_EQ(progress.Bytes, Progress(record).substr(Progress(record - 1).size()));
+    }
+    EXPECT_EQ(progress.Path, "<stdout>");
+    EXPECT_EQ(line.Path, "WARABASE.DAT");
+    const std::size_t line_end = lines.find('\n', line_start) + 1;
+    EXPECT_EQ(line.Bytes, lines.substr(line_start, line_end - line_start)) << record;
+    line_start = line_end;
+  }
+  EXPECT_EQ(record_writes.back().Bytes, testing::Final(kSampleRecords));
+}
+
+TEST(DbfcatInProcess, AdditionSizeThatIsNotItsLengthChangesNothing) {
+  MemoryFileSystem clean = Sample();
+  ASSERT_EQ(RunDbfcatOn(clean), 0);
+  const std::int64_t real_size = static_cast<std::int64_t>(clean.Files["ADDITION.DBF"].size());
+  const struct {
+    const char* what;
+    std::int64_t size;
+    std::size_t max_read;
+  } cases[] = {
+      {"0, as a pipe says", 0, 0},
+      {"0, delivered a few bytes a read", 0, 7},
+      {"smaller than the file", real_size - 100, 0},
+      {"no more than the header", 66, 0},
+      {"larger than the file, up to the limit", 66 + (std::int64_t{1} << 30), 0},
+  };
+  for (const auto& c : cases) {
+    MemoryFileSystem files = Sample();
+    files.MaxReadSize = c.max_read;
+    WatchedFileSystem fs(files);
+    fs.AdditionSize = c.size;
+    EXPECT_EQ(RunDbfcatOn(fs), 0) << c.what;
+    EXPECT_EQ(files.Out, clean.Out) << c.what;
+    EXPECT_EQ(files.Err, "") << c.what;
+    EXPECT_EQ(files.Files, clean.Files) << c.what;
+  }
+}
+
+TEST(DbfcatInProcess, AdditionSizePastTheLimitEndsTheRunUnread) {
+  MemoryFileSystem files = Sample();
+  WatchedFileSystem fs(files);
+  fs.AdditionSize = 66 + (std::int64_t{1} << 30) + 1;
+  EXPECT_EQ(RunDbfcatOn(fs), 1);
+  EXPECT_TRUE(files.Out.ends_with(Progress(1))) << files.Out;
+  EXPECT_EQ(files.Err, "Read addition file: File too large\n");
+  EXPECT_EQ(fs.AdditionReads, 0u);
+  EXPECT_EQ(FileIn(files, "WARABASE.DAT"), "");
+  EXPECT_EQ(files.OpenHandleCount(), 0u);
+}
+
+TEST(DbfcatInProcess, CountGoesOnPast65535) {
+  MemoryFileSystem fs;
+  std::string software = fixtures::DbaseHeader(fixtures::SoftwareFields(), 65537);
+  const std::string record = ' ' + fixtures::SoftwareRecordBytes({"", "", "", "", "", "", "", ""});
+  software.reserve(software.size() + 65537 * record.size() + 1);
+  for (int i = 0; i < 65537; ++i) software += record;
+  software += '\x1A';
+  fs.Files["SOFTWARE.DBF"] = software;
+  fs.Files["ADDITION.DBF"] = AdditionTable("", 0);
+  EXPECT_EQ(RunDbfcatOn(fs), 0);
+  EXPECT_TRUE(fs.Out.ends_with(
+      "\rRecord: 65536  |\r\rRecord: 65537  /\rNumber of records processed: 65537\n"));
+}
+
+}  // namespace
+}  // namespace vorlik

@@ -1,0 +1,247 @@
+#include "warajevo/addition_table.h"
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+
+#include "platform/file_system.h"
+#include "platform/fnv_hash.h"
+#include "platform/program_exit.h"
+#include "warajevo/dbfcat_state.h"
+
+namespace vorlik {
+namespace {
+
+// The records begin after the header of a one-field dBASE table.
+constexpr std::int64_t kFirstRecordOffset = 66;
+
+// The record number plus one fills the low bits of a slot, the hash bits
+// the rest.
+constexpr unsigned kRecordBits = 25;
+constexpr std::uint32_t kRecordMask = (std::uint32_t{1} << kRecordBits) - 1;
+static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
+              "every record number of a held table fits its slot");
+
+std::size_t KindIndex(AdditionLookup lookup) {
+  return static_cast<std::size_t>(lookup);
+}
+
+std::size_t KeyStart(AdditionLookup lookup) {
+  return lookup == AdditionLookup::kFileEntry ? kEntryNameStart : kCodeStart;
+}
+
+// The kind of lookup that a record's kind character answers, or -1.
+int KindAnswered(unsigned char record_kind) {
+  switch (record_kind) {
+    case 'P':
+      return static_cast<int>(AdditionLookup::kPublisher);
+    case 'V':
+      return static_cast<int>(AdditionLookup::kProgramType);
+    case 'J':
+      return static_cast<int>(AdditionLookup::kLanguage);
+    case 'T':
+    case 'S':
+    case 'M':
+      return static_cast<int>(AdditionLookup::kFileEntry);
+    default:
+      return -1;
+  }
+}
+
+bool Answers(AdditionLookup lookup, unsigned char record_kind) {
+  return KindAnswered(record_kind) == static_cast<int>(lookup);
+}
+
+// FNV-1a over the key bytes, then mixed so that the low bits, which pick the
+// slot, and the top bits, kept in the slot, depend on every byte.
+std::uint32_t HashOf(const unsigned char* bytes, std::size_t length) {
+  std::uint32_t h = Fnv1a(bytes, length);
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  h *= 0xC2B2AE35u;
+  h ^= h >> 16;
+  return h;
+}
+
+std::uint32_t HashBits(std::uint32_t hash) {
+  return hash & ~kRecordMask;
+}
+
+// Reads the records of ADDITION.DBF into one allocation of the size the file
+// gives. A pipe or a device may give 0 or less than it delivers: the buffer
+// then grows, and the bound holds all the same, since no more than one byte
+// past kMaxHeldAddition is ever asked for.
+void LoadAdditionTable(DbfcatState& state) {
+  const std::int64_t file_size = Files().Size(state.Addition);
+  if (file_size < 0) FailSystem("Read addition file", static_cast<int>(file_size));
+  const std::int64_t pos = Files().SeekSet(state.Addition, kFirstRecordOffset);
+  if (pos < 0) FailSystem("Seek addition file", static_cast<int>(pos));
+  const std::int64_t said = file_size > kFirstRecordOffset ? file_size - kFirstRecordOffset : 0;
+  if (static_cast<std::uint64_t>(said) > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
+
+  HeldAddition& held = state.Held;
+  // One byte more than the file says, so that the read that finds its end
+  // needs no second allocation.
+  std::size_t capacity = static_cast<std::size_t>(said) + 1;
+  held.Bytes.reset(static_cast<unsigned char*>(std::malloc(capacity)));
+  if (!held.Bytes) FailSystem("Read addition file", -ENOMEM);
+  held.Size = 0;
+  for (;;) {
+    if (held.Size == capacity) {
+      if (capacity > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
+      std::size_t grown = capacity < (std::size_t{1} << 20) ? std::size_t{1} << 20 : 2 * capacity;
+      if (grown > kMaxHeldAddition + 1) grown = kMaxHeldAddition + 1;
+      void* bytes = std::realloc(held.Bytes.get(), grown);
+      if (bytes == nullptr) FailSystem("Read addition file", -ENOMEM);
+      static_cast<void>(held.Bytes.release());
+      held.Bytes.reset(static_cast<unsigned char*>(bytes));
+      capacity = grown;
+    }
+    const long n = Files().Read(state.Addition, held.Bytes.get() + held.Size, capacity - held.Size);
+    if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
+    if (n == 0) break;
+    held.Size += static_cast<std::size_t>(n);
+  }
+  held.Index.Assign(held.Bytes.get(), held.Size);
+  held.Loaded = true;
+}
+
+}  // namespace
+
+void AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
+  table_ = table;
+  record_count_ = size / kAdditionRecordSize;
+  for (KindRange& range : ranges_) range = KindRange{};
+  for (std::size_t i = 0; i < record_count_; ++i) {
+    const int kind = KindAnswered(Record(i)[kAdditionKind]);
+    if (kind < 0) continue;
+    KindRange& range = ranges_[static_cast<std::size_t>(kind)];
+    if (range.Count++ == 0) range.First = i;
+    range.End = i + 1;
+  }
+  tables_.assign(kLookupKinds * (kMaxKeyLength + 1), KeyTable{});
+}
+
+AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::size_t key_length) {
+  KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key_length];
+  if (keys.Built) return keys;
+  const KindRange& range = ranges_[KindIndex(lookup)];
+  const std::size_t start = KeyStart(lookup);
+  // At most three quarters of the slots in use: the probes stay within a
+  // cache line or two, and the table within about 11 bytes a record.
+  std::size_t slot_count = 16;
+  while (3 * slot_count < 4 * range.Count) slot_count *= 2;
+  keys.Slots.assign(slot_count, 0);
+  keys.Built = true;
+  const std::size_t mask = slot_count - 1;
+  auto insert = [&](std::size_t record_number, std::uint32_t hash) {
+    const unsigned char* key = Record(record_number) + start;
+    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+      Slot& slot = keys.Slots[s];
+      if (slot == 0) {
+        slot = HashBits(hash) | static_cast<std::uint32_t>(record_number + 1);
+        return;
+      }
+      // A key met before keeps its earlier record: the first match wins.
+      if (HashBits(slot) == HashBits(hash) &&
+          std::memcmp(Record((slot & kRecordMask) - 1) + start, key, key_length) == 0)
+        return;
+    }
+  };
+  // The records come in file order, their slots in random order: each
+  // record's slot is fetched a few records before it is filled, so that the
+  // misses overlap. The records still go in in file order.
+  constexpr std::size_t kAhead = 16;
+  struct Pending {
+    std::size_t Record;
+    std::uint32_t Hash;
+  };
+  Pending pending[kAhead];
+  std::size_t waiting = 0;
+  for (std::size_t i = range.First; i < range.End; ++i) {
+    const unsigned char* record = Record(i);
+    if (!Answers(lookup, record[kAdditionKind])) continue;
+    const unsigned char* key = record + start;
+    // A NUL among the compared bytes never equals a key character.
+    if (std::memchr(key, '\0', key_length) != nullptr) continue;
+    const std::uint32_t hash = HashOf(key, key_length);
+    __builtin_prefetch(&keys.Slots[hash & mask]);
+    Pending& next = pending[waiting % kAhead];
+    if (waiting >= kAhead) insert(next.Record, next.Hash);
+    next = Pending{i, hash};
+    ++waiting;
+  }
+  const std::size_t first_left = waiting > kAhead ? waiting - kAhead : 0;
+  for (std::size_t w = first_left; w < waiting; ++w)
+    insert(pending[w % kAhead].Record, pending[w % kAhead].Hash);
+  return keys;
+}
+
+std::int64_t AdditionIndex::Find(AdditionLookup lookup, std::string_view key) {
+  const std::size_t start = KeyStart(lookup);
+  // Compared bytes beyond the record meet the NUL that ends it: no match.
+  if (key.empty() || start + key.size() > kAdditionRecordSize || tables_.empty()) return kNotFound;
+  const KeyTable& keys = TableFor(lookup, key.size());
+  const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
+  const std::uint32_t hash = HashOf(bytes, key.size());
+  const std::size_t mask = keys.Slots.size() - 1;
+  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+    const Slot slot = keys.Slots[s];
+    if (slot == 0) return kNotFound;
+    if (HashBits(slot) != HashBits(hash)) continue;
+    const std::size_t record = (slot & kRecordMask) - 1;
+    if (std::memcmp(Record(record) + start, bytes, key.size()) == 0)
+      return static_cast<std::int64_t>(record);
+  }
+}
+
+const AdditionIndex::KeyTable* AdditionIndex::BuiltTableFor(AdditionLookup lookup,
+                                                            std::string_view key) const {
+  if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_.empty())
+    return nullptr;
+  const KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key.size()];
+  return keys.Built ? &keys : nullptr;
+}
+
+void AdditionIndex::PrefetchSlot(AdditionLookup lookup, std::string_view key) const {
+  const KeyTable* keys = BuiltTableFor(lookup, key);
+  if (keys == nullptr) return;
+  const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  __builtin_prefetch(&keys->Slots[hash & (keys->Slots.size() - 1)]);
+}
+
+void AdditionIndex::PrefetchRecord(AdditionLookup lookup, std::string_view key) const {
+  const KeyTable* keys = BuiltTableFor(lookup, key);
+  if (keys == nullptr) return;
+  const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
+  const Slot slot = keys->Slots[hash & (keys->Slots.size() - 1)];
+  if (slot == 0 || HashBits(slot) != HashBits(hash)) return;
+  const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
+  __builtin_prefetch(record);
+  // The compared bytes and the directory may reach into the next cache line.
+  __builtin_prefetch(record + kAdditionRecordSize - 1 - KeyStart(lookup));
+}
+
+bool LookupAddition(DbfcatState& state, AdditionLookup lookup, std::string_view key) {
+  std::size_t significant = key.size();
+  while (significant > 0 && key[significant - 1] == ' ') --significant;
+  if (significant == 0) return false;
+
+  HeldAddition& held = state.Held;
+  std::int64_t found = AdditionIndex::kNotFound;
+  try {
+    if (!held.Loaded) LoadAdditionTable(state);
+    found = held.Index.Find(lookup, key);
+  } catch (const std::bad_alloc&) {
+    // The index tables are the only allocations here besides the table.
+    FailSystem("Read addition file", -ENOMEM);
+  }
+  if (found == AdditionIndex::kNotFound) return false;
+  std::memcpy(held.Current, held.Index.Record(static_cast<std::size_t>(found)),
+              kAdditionRecordSize);
+  held.Current[kAdditionRecordSize] = '\0';
+  return true;
+}
+
+}  // namespace vorlik

@@ -1,0 +1,116 @@
+// ADDITION.DBF held in memory: the layout of its records, the one read of
+// the whole table, the index over it and the lookups of the conversion.
+//
+// The table is a run of 61-byte records: a flag byte, the kind character and
+// 59 bytes of content. A code record of kind P, V or J matches a key when its
+// bytes from position 2 equal the key; a file entry (kind T, S or M) matches
+// when its bytes from position 3 do. The first match in file order wins. The
+// index gives, for each kind of lookup and key length, the first record that
+// each key would find, so that every lookup costs one probe of a hash table
+// instead of a scan of the table.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace vorlik {
+
+struct DbfcatState;
+
+// Positions within an addition record.
+inline constexpr std::size_t kAdditionRecordSize = 61;
+inline constexpr std::size_t kAdditionKind = 1;    // the kind character
+inline constexpr std::size_t kCodeStart = 2;       // a code record's code
+inline constexpr std::size_t kCodeTextStart = 6;   // a code record's text
+inline constexpr std::size_t kEntryNameStart = 3;  // a file entry's base name
+inline constexpr std::size_t kEntryNameLength = 8;
+inline constexpr std::size_t kDirectoryStart = 12;  // a file entry's directory
+inline constexpr std::size_t kDirectoryLength = 35;
+
+// The most bytes of records that DBFCAT holds: a larger table ends the run
+// ("File too large") before it is read.
+inline constexpr std::size_t kMaxHeldAddition = std::size_t{1} << 30;
+
+// What a lookup asks for: the text of a publisher, program type or language
+// code (records P, V, J), or the file entry of a program (records T, S, M).
+enum class AdditionLookup : std::uint8_t { kPublisher, kProgramType, kLanguage, kFileEntry };
+
+class AdditionIndex {
+ public:
+  static constexpr std::int64_t kNotFound = -1;
+
+  // Indexes the records in `table` (a partial last record is ignored), at
+  // most kMaxHeldAddition bytes; the bytes must outlive the index.
+  void Assign(const unsigned char* table, std::size_t size);
+  std::size_t RecordCount() const { return record_count_; }
+  const unsigned char* Record(std::size_t index) const {
+    return table_ + index * kAdditionRecordSize;
+  }
+
+  // The first record that answers `lookup` with `key` (no NUL inside), or
+  // kNotFound.
+  std::int64_t Find(AdditionLookup lookup, std::string_view key);
+
+  // Hints for a lookup to come, so that its two cache misses (the slot, then
+  // the record it names) overlap other work: the first asks for the key's
+  // slot, the second, once that slot has had time to arrive, for its record.
+  // Neither changes anything; a key table not built yet is left alone.
+  void PrefetchSlot(AdditionLookup lookup, std::string_view key) const;
+  void PrefetchRecord(AdditionLookup lookup, std::string_view key) const;
+
+ private:
+  static constexpr std::size_t kLookupKinds = 4;
+  static constexpr std::size_t kMaxKeyLength = kAdditionRecordSize;
+
+  // A slot of an open-addressing table: the record's number plus one in the
+  // low bits (0 for an empty slot), the top bits of the key's hash above
+  // them. Four bytes a slot keep the table small, and the hash bits spare
+  // almost every probe that does not match a visit to the record itself.
+  using Slot = std::uint32_t;
+  // The records that answer one kind of lookup, keyed by their bytes of one
+  // length; built at the first lookup that needs it.
+  struct KeyTable {
+    bool Built = false;
+    std::vector<Slot> Slots;  // a power of two in size
+  };
+  // Where the records of one kind of lookup lie, from one pass at Assign.
+  struct KindRange {
+    std::size_t First = 0;
+    std::size_t End = 0;  // one past the last
+    std::size_t Count = 0;
+  };
+
+  KeyTable& TableFor(AdditionLookup lookup, std::size_t key_length);
+  // The built key table for a lookup's key, or nullptr.
+  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const;
+
+  const unsigned char* table_ = nullptr;
+  std::size_t record_count_ = 0;
+  KindRange ranges_[kLookupKinds];
+  std::vector<KeyTable> tables_;
+};
+
+// The bytes of ADDITION.DBF past its header, read whole at the first lookup
+// that needs them, in one allocation of the size the file gives.
+struct HeldAddition {
+  struct Free {
+    void operator()(unsigned char* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<unsigned char, Free> Bytes;
+  std::size_t Size = 0;
+  bool Loaded = false;
+  AdditionIndex Index;
+  // The record that the last successful lookup found, NUL-terminated.
+  unsigned char Current[kAdditionRecordSize + 1] = {};
+};
+
+// Looks `key` up. On a match the record stands in state.Held.Current
+// and the result is true. A key of blanks only finds nothing and touches no
+// file; the first lookup that does reads the table.
+bool LookupAddition(DbfcatState& state, AdditionLookup lookup, std::string_view key);
+
+}  // namespace vorlik
