@@ -26,14 +26,6 @@ inline void SetText(char* target, std::size_t max_length, std::string_view sourc
   target[n] = '\0';
 }
 
-// The older form with the room and the limit apart, for the one caller that
-// still passes both (always equal); it goes when that caller moves to
-// SetColumn.
-inline void SetText(char* target, std::size_t capacity, std::string_view source,
-                    std::size_t max_length) {
-  SetText(target, capacity < max_length ? capacity : max_length, source);
-}
-
 // A text column: an array with room for its capacity and the terminator;
 // at most `max_length` characters of `source` are copied.
 template <std::size_t N>

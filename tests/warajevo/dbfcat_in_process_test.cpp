@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault/catalogue_checks.h"
-#include "tests/fault/in_process_run.h"
+#include "tests/support/catalogue_checks.h"
 #include "tests/support/console_text.h"
+#include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "tests/support/program_run.h"
 #include "tools/sample_catalogues.h"

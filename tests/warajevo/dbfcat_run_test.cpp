@@ -11,6 +11,7 @@
 #include <map>
 #include <optional>
 
+#include "tests/support/catalogue_line.h"
 #include "tests/support/console_text.h"
 #include "tests/support/program_run.h"
 #include "tools/sample_catalogues.h"
@@ -57,19 +58,18 @@ RunResult RunDbfcat(const ScratchDir& dir) {
   return RunProgram(DBFCAT_PATH, dir.Path());
 }
 
-// A catalogue line from its varying columns, the constant ones at their
-// start values.
+// A catalogue line from DBFCAT's varying columns, the others at their start
+// values.
 std::string Line(const std::string& title, const std::string& year, const std::string& publisher,
                  const std::string& memory, const std::string& file_name, const std::string& type,
                  const std::string& language) {
-  char line[200];
-  std::snprintf(
-      line, sizeof line,
-      "%-36s %-4s %-36s %-3s %s %s %-5s %-12s %-7s %-3s %-7s %s %s %-4s %-2s %s %s %s\r\n",
-      title.c_str(), year.c_str(), publisher.c_str(), memory.c_str(), "1", " ", "     ",
-      file_name.c_str(), type.c_str(), "255", "      0", " ", " ", "   0", "-1", " ", " ",
-      language.c_str());
-  return line;
+  return testing::Line({.Title = title,
+                        .Year = year,
+                        .Publisher = publisher,
+                        .Memory = memory,
+                        .FileName = file_name,
+                        .ProgramType = type,
+                        .Language = language});
 }
 
 TEST(DbfcatRun, SampleCatalogueGivesTheBundledResult) {
