@@ -1,7 +1,6 @@
 #include "catalog/catalogue_output.h"
 
 #include <cerrno>
-#include <string>
 
 #include "platform/file_system.h"
 #include "platform/name_lookup.h"
@@ -24,7 +23,7 @@ void ResetCatalogue() {
 }
 
 void OpenCatalogueFile(const char* name) {
-  int handle = Files().Open(ResolveFixedName(name), OpenMode::kAppendCreate);
+  int handle = OpenFixedName(name, OpenMode::kAppendCreate);
   if (handle < 0) FailSystem("Open destination file", handle);
   // The size is taken once, under the lock: a failed line is cut back to
   // what this run knows the file held, never to "the size now minus what

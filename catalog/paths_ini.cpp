@@ -32,6 +32,7 @@
 #include "catalog/paths_ini.h"
 
 #include <cerrno>
+#include <new>
 
 #include "catalog/catalogue_output.h"
 #include "platform/file_system.h"
@@ -116,13 +117,19 @@ void WritePathsIni(const GameDirList& dirs) {
   // A stop signal that came after the last catalogue line ends the run
   // before the update begins; one that comes during it waits for its end.
   EndIfStopRequested();
-  const int handle = Files().Open(ResolveFixedName("PATHS.INI"), OpenMode::kReadWriteCreate);
+  const int handle = OpenFixedName("PATHS.INI", OpenMode::kReadWriteCreate);
   if (handle < 0) FailSystem("Open paths file", handle);
 
   PathsIniEnd end;
   if (const int error = ReadEnd(handle, end); error != 0)
     FailWith(handle, "Open paths file", error);
-  const std::string text = PathsIniText(dirs, end.LastByte);
+  std::string text;
+  try {
+    text = PathsIniText(dirs, end.LastByte);
+  } catch (const std::bad_alloc&) {
+    // Nothing is written yet: the file stays as it was.
+    FailWith(handle, "Write paths file", -ENOMEM);
+  }
   if (text.empty()) {
     if (end.EndMark) {
       const int rc = Files().Truncate(handle, end.Size - 1);

@@ -1,6 +1,8 @@
 #include "platform/buffered_reader.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/file_system.h"
 
@@ -24,7 +26,15 @@ long BufferedReader::Read(void* destination, std::size_t count) {
   while (delivered < count) {
     if (begin_ == end_) {
       if (at_end_) break;
-      if (buffer_.size() < block_size_) buffer_.resize(block_size_);
+      if (buffer_.size() < block_size_) {
+        // The buffer is made at the first read; without the memory for it
+        // the read fails as the system's would, and the caller reports it.
+        try {
+          buffer_.resize(block_size_);
+        } catch (const std::bad_alloc&) {
+          return -ENOMEM;
+        }
+      }
       long n = Files().Read(handle_, buffer_.data(), buffer_.size());
       // A request that the system cut short with an error fails as a whole,
       // as the one exact read it stands for would have failed.

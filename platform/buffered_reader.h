@@ -28,7 +28,7 @@ class BufferedReader {
   std::int64_t SeekSet(std::int64_t offset);
   // Bytes delivered into `destination` (fewer than `count` only at the end
   // of the file), or -errno when the system failed before the request was
-  // complete.
+  // complete; -ENOMEM when the buffer cannot be had.
   long Read(void* destination, std::size_t count);
 
  private:

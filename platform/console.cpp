@@ -2,14 +2,21 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <string>
+#include <cstring>
 
 #include "platform/file_system.h"
 
 namespace vorlik {
 namespace {
 
-std::string g_pending_output;
+// Standard output waits in a fixed buffer: printing allocates nothing, so a
+// run that meets a lack of memory still prints and reports it. A text that
+// does not fit behind what waits has that flushed first; a text larger than
+// the whole buffer goes straight out. The programs flush at least once per
+// record, far below the buffer's size.
+constexpr std::size_t kOutputBufferSize = 16 * 1024;
+char g_pending_output[kOutputBufferSize];
+std::size_t g_pending_length = 0;
 // The last byte handed to standard output was a carriage return: a progress
 // line stands on the console, waiting to be overwritten by the next one.
 bool g_progress_line_open = false;
@@ -24,39 +31,56 @@ void WriteAll(int handle, std::string_view text) {
   }
 }
 
-std::string FormatV(const char* format, va_list args) {
-  char small[256];
-  va_list copy;
-  va_copy(copy, args);
-  int n = std::vsnprintf(small, sizeof small, format, copy);
-  va_end(copy);
-  if (n < 0) return {};
-  if (static_cast<std::size_t>(n) < sizeof small)
-    return std::string(small, static_cast<std::size_t>(n));
-  std::string big(static_cast<std::size_t>(n) + 1, '\0');
-  std::vsnprintf(big.data(), big.size(), format, args);
-  big.resize(static_cast<std::size_t>(n));
-  return big;
+void WriteOutput(std::string_view text) {
+  g_progress_line_open = text.back() == '\r';
+  WriteAll(kStdoutHandle, text);
+}
+
+// The length that vsnprintf left in a buffer of `size` bytes for a text of
+// `n` bytes (negative: none), cut to the buffer.
+std::size_t FormattedLength(int n, std::size_t size) {
+  if (n <= 0) return 0;
+  return static_cast<std::size_t>(n) < size ? static_cast<std::size_t>(n) : size - 1;
 }
 
 }  // namespace
 
 void Print(std::string_view text) {
-  g_pending_output.append(text);
+  if (text.empty()) return;
+  if (text.size() > kOutputBufferSize - g_pending_length) FlushOutput();
+  if (text.size() > kOutputBufferSize) {
+    WriteOutput(text);
+    return;
+  }
+  std::memcpy(g_pending_output + g_pending_length, text.data(), text.size());
+  g_pending_length += text.size();
 }
 
 void PrintF(const char* format, ...) {
   va_list args;
   va_start(args, format);
-  g_pending_output += FormatV(format, args);
+  va_list again;
+  va_copy(again, args);
+  std::size_t room = kOutputBufferSize - g_pending_length;
+  int n = std::vsnprintf(g_pending_output + g_pending_length, room, format, args);
+  if (n >= 0 && static_cast<std::size_t>(n) >= room && g_pending_length > 0) {
+    // Formatted again behind nothing: the waiting text goes out first.
+    FlushOutput();
+    room = kOutputBufferSize;
+    n = std::vsnprintf(g_pending_output, room, format, again);
+  }
+  va_end(again);
   va_end(args);
+  // No format of the programs comes near the buffer's size; a longer text
+  // would be cut to it.
+  g_pending_length += FormattedLength(n, room);
 }
 
 void FlushOutput() {
-  if (g_pending_output.empty()) return;
-  g_progress_line_open = g_pending_output.back() == '\r';
-  WriteAll(kStdoutHandle, g_pending_output);
-  g_pending_output.clear();
+  if (g_pending_length == 0) return;
+  const std::size_t length = g_pending_length;
+  g_pending_length = 0;
+  WriteOutput(std::string_view(g_pending_output, length));
 }
 
 void PrintError(std::string_view text) {
@@ -72,15 +96,17 @@ void PrintError(std::string_view text) {
 }
 
 void PrintErrorF(const char* format, ...) {
+  // A warning is a line; a longer one is cut to the buffer.
+  char text[1024];
   va_list args;
   va_start(args, format);
-  std::string text = FormatV(format, args);
+  const int n = std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
-  PrintError(text);
+  PrintError(std::string_view(text, FormattedLength(n, sizeof text)));
 }
 
 void ResetConsole() {
-  g_pending_output.clear();
+  g_pending_length = 0;
   g_progress_line_open = false;
 }
 

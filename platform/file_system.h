@@ -49,7 +49,8 @@ class FileSystem {
   virtual int Truncate(int handle, std::int64_t size) = 0;
   // 0, or -errno.
   virtual int Close(int handle) = 0;
-  // Names in the directory, "." and ".." excluded; 0, or -errno.
+  // Names in the directory, "." and ".." excluded; 0, or -errno (-ENOMEM
+  // when the names do not fit in memory).
   virtual int ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;
   // True when `handle` is a terminal; asked only on the way to a failure
   // or warning message, never per record.
@@ -63,7 +64,8 @@ void SetFileSystem(FileSystem* fs);
 // The real file system of the platform.
 FileSystem& NativeFileSystem();
 
-// The system's text for a negative errno value, as strerror gives it.
-std::string ErrorText(int negative_errno);
+// The system's text for a negative errno value, as strerror gives it; not
+// allocated, so that it can be had when memory is exhausted.
+const char* ErrorText(int negative_errno);
 
 }  // namespace vorlik

@@ -1,6 +1,8 @@
 #include "platform/name_lookup.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <new>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -9,11 +11,16 @@
 namespace vorlik {
 namespace {
 
-// The entry of `directory` that `name` means, or `name` when none does.
+// The entry of `directory` that `name` means, or `name` when none does or
+// the directory cannot be listed. A listing that does not fit in memory
+// throws std::bad_alloc as the allocations here do: taking the name as
+// written then could create a second file beside the user's.
 [[maybe_unused]] std::string MatchInDirectory(const std::string& directory,
                                               const std::string& name) {
   std::vector<std::string> entries;
-  if (Files().ListDirectory(directory, entries) != 0) return name;
+  const int listed = Files().ListDirectory(directory, entries);
+  if (listed == -ENOMEM) throw std::bad_alloc();
+  if (listed != 0) return name;
   const std::string* best = nullptr;
   for (const std::string& entry : entries) {
     if (entry == name) return name;
@@ -62,5 +69,23 @@ std::string ResolvePathIgnoringCase(const std::string& path) {
 }
 
 #endif
+
+int OpenFixedName(const char* name, OpenMode mode) {
+  try {
+    return Files().Open(ResolveFixedName(name), mode);
+  } catch (const std::bad_alloc&) {
+    return -ENOMEM;
+  }
+}
+
+int OpenPathIgnoringCase(const char* path, OpenMode mode) {
+  try {
+    const int handle = Files().Open(path, mode);
+    if (handle != -ENOENT && handle != -ENOTDIR) return handle;
+    return Files().Open(ResolvePathIgnoringCase(path), mode);
+  } catch (const std::bad_alloc&) {
+    return -ENOMEM;
+  }
+}
 
 }  // namespace vorlik

@@ -10,13 +10,26 @@
 
 #include <string>
 
+#include "platform/file_system.h"
+
 namespace vorlik {
 
 // The entry of the current directory that the fixed file name `name` means.
+// Throws std::bad_alloc when the directory's names do not fit in memory.
 std::string ResolveFixedName(const std::string& name);
 
 // `path` with "\" read as "/" and every component resolved like a fixed
 // name within its parent directory; ".", ".." and empty components stay.
+// Throws std::bad_alloc as ResolveFixedName does.
 std::string ResolvePathIgnoringCase(const std::string& path);
+
+// The opens of the converters, which report a lack of memory as the
+// failure of the open: a handle, or -errno, -ENOMEM when the lookup (or
+// the path itself) does not fit in memory.
+// The file that ResolveFixedName(name) names.
+int OpenFixedName(const char* name, OpenMode mode);
+// `path` as written, or where that names nothing (ENOENT, ENOTDIR), as
+// ResolvePathIgnoringCase resolves it.
+int OpenPathIgnoringCase(const char* path, OpenMode mode);
 
 }  // namespace vorlik

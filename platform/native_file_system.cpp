@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -185,13 +186,20 @@ class NativeFs final : public FileSystem {
     names.clear();
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return NegErrno();
-    while (const dirent* entry = ::readdir(dir)) {
-      const char* name = entry->d_name;
-      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-      names.emplace_back(name);
+    int result = 0;
+    try {
+      while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        names.emplace_back(name);
+      }
+    } catch (const std::bad_alloc&) {
+      // The names do not fit in memory: the listing fails as a whole.
+      names.clear();
+      result = -ENOMEM;
     }
     ::closedir(dir);
-    return 0;
+    return result;
   }
 
   bool IsTerminal(int handle) override {
@@ -220,7 +228,7 @@ void SetFileSystem(FileSystem* fs) {
   g_current = fs;
 }
 
-std::string ErrorText(int negative_errno) {
+const char* ErrorText(int negative_errno) {
   return std::strerror(-negative_errno);
 }
 

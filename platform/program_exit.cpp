@@ -1,9 +1,11 @@
 #include "platform/program_exit.h"
 
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
-#include <string>
+#include <cstring>
+#include <new>
 
 #include "platform/console.h"
 #include "platform/file_system.h"
@@ -14,6 +16,45 @@ namespace {
 
 CloseAllFunction g_close_all = nullptr;
 ExitFunction g_exit = nullptr;
+
+// Every message is built in a fixed buffer: a failure is reported when the
+// memory is exhausted too, so reporting it must not allocate. The programs'
+// messages are a line each; a path in one comes from a file and is cut to
+// what fits, never past the buffer.
+constexpr std::size_t kMaxMessage = 512;
+
+struct Message {
+  char Text[kMaxMessage];
+  std::size_t Length = 0;
+
+  // Appends as much of `part` as leaves `keep` bytes free for what follows.
+  void Append(std::string_view part, std::size_t keep = 0) {
+    const std::size_t room = kMaxMessage - Length;
+    const std::size_t usable = room > keep ? room - keep : 0;
+    const std::size_t n = part.size() < usable ? part.size() : usable;
+    std::memcpy(Text + Length, part.data(), n);
+    Length += n;
+  }
+  std::string_view View() const { return std::string_view(Text, Length); }
+};
+
+// "<action>[ <path>]: <system's text>\n", the path cut first where the
+// whole does not fit.
+[[noreturn]] void FailSystemText(std::string_view action, const std::string_view* path,
+                                 int negative_errno) {
+  const std::string_view error = ErrorText(negative_errno);
+  const std::size_t tail = 2 + error.size() + 1;
+  Message message;
+  message.Append(action, tail);
+  if (path != nullptr) {
+    message.Append(" ", tail);
+    message.Append(*path, tail);
+  }
+  message.Append(": ");
+  message.Append(error, 1);
+  message.Append("\n");
+  Fail(message.View());
+}
 
 }  // namespace
 
@@ -47,31 +88,41 @@ void Fail(std::string_view message) {
 }
 
 void FailF(const char* format, ...) {
+  Message message;
   va_list args;
   va_start(args, format);
-  va_list copy;
-  va_copy(copy, args);
-  const int n = std::vsnprintf(nullptr, 0, format, copy);
-  va_end(copy);
-  std::string message(n > 0 ? static_cast<std::size_t>(n) : 0, '\0');
-  if (n > 0) std::vsnprintf(message.data(), message.size() + 1, format, args);
+  const int n = std::vsnprintf(message.Text, kMaxMessage, format, args);
   va_end(args);
-  Fail(message);
+  if (n > 0) {
+    message.Length =
+        static_cast<std::size_t>(n) < kMaxMessage ? static_cast<std::size_t>(n) : kMaxMessage - 1;
+    // A message cut short still ends its line.
+    if (static_cast<std::size_t>(n) >= kMaxMessage) message.Text[message.Length - 1] = '\n';
+  }
+  Fail(message.View());
 }
 
 void FailSystem(std::string_view action, int negative_errno) {
-  std::string message(action);
-  message += ": ";
-  message += ErrorText(negative_errno);
-  message += '\n';
-  Fail(message);
+  FailSystemText(action, nullptr, negative_errno);
 }
 
 void FailFile(std::string_view action, std::string_view path, int negative_errno) {
-  std::string action_on_file(action);
-  action_on_file += ' ';
-  action_on_file += path;
-  FailSystem(action_on_file, negative_errno);
+  FailSystemText(action, &path, negative_errno);
+}
+
+void RunToEnd(void (*run)(), std::string_view program) {
+  try {
+    run();
+  } catch (const std::bad_alloc&) {
+    FailSystem(program, -ENOMEM);
+  } catch (...) {
+    Message message;
+    message.Append(program, 32);
+    message.Append(": Internal error\n");
+    Fail(message.View());
+  }
+  // A run that returns ends as a program's main that returns does.
+  EndProgram(0);
 }
 
 }  // namespace vorlik

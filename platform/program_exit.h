@@ -4,6 +4,8 @@
 // program's CloseAll closes its files, standard output is flushed and the
 // process ends with exit code 1. The way the process ends is replaceable, so
 // that a fuzzer or an in-process test can catch the end instead of dying.
+// Reporting a failure allocates nothing, so that a lack of memory is
+// reported like any other failure.
 #pragma once
 
 #include <string_view>
@@ -35,5 +37,13 @@ void SetExitFunction(ExitFunction exit_function);
 [[noreturn]] void FailSystem(std::string_view action, int negative_errno);
 // The form that names the file: "<action> <path>: <system's text>\n".
 [[noreturn]] void FailFile(std::string_view action, std::string_view path, int negative_errno);
+
+// A converter's run from its entry. Every allocation that the run makes is
+// checked where it is made; an exception that escapes all the same (above
+// all a std::bad_alloc) ends the run as a failure, never in std::terminate:
+// "<program>: Cannot allocate memory\n" (the system's text for ENOMEM) or
+// "<program>: Internal error\n" for any other, CloseAll, exit code 1. For
+// the entries, where the end of the process is not an exception itself.
+[[noreturn]] void RunToEnd(void (*run)(), std::string_view program);
 
 }  // namespace vorlik

@@ -83,8 +83,8 @@ void ApplyOption(RainbowTable& table, bool is_main_file, std::string_view option
 // RAINBOW.CFG, else SPECPIC.CFG, matched regardless of case; when neither
 // opens, the run ends with the system's text for the second attempt.
 int OpenConfigFile() {
-  int handle = Files().Open(ResolveFixedName("RAINBOW.CFG"), OpenMode::kReadOnly);
-  if (handle < 0) handle = Files().Open(ResolveFixedName("SPECPIC.CFG"), OpenMode::kReadOnly);
+  int handle = OpenFixedName("RAINBOW.CFG", OpenMode::kReadOnly);
+  if (handle < 0) handle = OpenFixedName("SPECPIC.CFG", OpenMode::kReadOnly);
   if (handle < 0) FailSystem("Open ZX-Rainbow configuration file", handle);
   return handle;
 }

@@ -78,9 +78,7 @@ unsigned char* AllocateTableBytes(std::size_t size) {
 }
 
 int OpenTableFile(const char* path) {
-  const int handle = Files().Open(path, OpenMode::kReadOnly);
-  if (handle != -ENOENT && handle != -ENOTDIR) return handle;
-  return Files().Open(ResolvePathIgnoringCase(path), OpenMode::kReadOnly);
+  return OpenPathIgnoringCase(path, OpenMode::kReadOnly);
 }
 
 void CloseTableFiles(RainbowCatalogue& catalogue) {

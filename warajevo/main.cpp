@@ -1,9 +1,10 @@
 #include "platform/process.h"
+#include "platform/program_exit.h"
 #include "platform/program_options.h"
 #include "warajevo/dbfcat.h"
 
 int main(int argc, char** argv) {
   vorlik::StartProcess();
   if (vorlik::AnswerProgramOptions(vorlik::Converter::kDbfcat, argc, argv)) return 0;
-  vorlik::RunDbfcat();
+  vorlik::RunToEnd(vorlik::RunDbfcat, "DBFCAT");
 }

@@ -27,7 +27,8 @@ TEST_P(ConverterFaults, EveryFailedCallEndsTheRunCleanly) {
       // the edges of the large blocks in which big tables are read.
       for (std::size_t max_read : {0u, 100u}) {
         SCOPED_TRACE(std::string(with_user_files ? "user files, " : "no user files, ") +
-                     ErrorText(-error) + ", reads of at most " + std::to_string(max_read));
+                     std::string(ErrorText(-error)) + ", reads of at most " +
+                     std::to_string(max_read));
         const MemoryFileSystem files = converter.Fixture(with_user_files);
         const FaultLoopOptions options = {.Error = error, .MaxReadSize = max_read};
         MemoryFileSystem clean;
