@@ -16,54 +16,8 @@ namespace vorlik::testing {
 namespace {
 
 using fixtures::AdditionTable;
-using fixtures::CodeRecord;
 using fixtures::FileEntryRecord;
 using fixtures::SoftwareTable;
-
-// Three programs with codes, file entries and two directories; the user's
-// files hold lines of their own when `with_user_files` is set.
-MemoryFileSystem Catalogue(bool with_user_files) {
-  MemoryFileSystem fs;
-  fs.Files["SOFTWARE.DBF"] = SoftwareTable({
-      {"", "Copper Lanterns", "CL", "ARC", "1986", "128 ", "EN", "ACOPPER   "},
-      {"", "Marsh Radio", "MR", "SIM", "1984", "48  ", "", "BMARSH    "},
-      {"", "Quiet Orbit", "CL", "", "1987", "+3  ", "HR", "CORBIT    "},
-  });
-  const std::string records =
-      CodeRecord('P', "CL", "Copperline Soft") + CodeRecord('P', "MR", "Marshfield") +
-      CodeRecord('V', "ARC", "Arcade") + CodeRecord('J', "EN", "English") +
-      CodeRecord('J', "HR", "Hrvatski") + FileEntryRecord('T', "COPPER", "GAMES\\ARCADE") +
-      FileEntryRecord('S', "MARSH", "GAMES\\SIM") + FileEntryRecord('T', "ORBIT", "games\\arcade");
-  fs.Files["ADDITION.DBF"] = AdditionTable(records, 8);
-  if (with_user_files) {
-    fs.Files["WARABASE.DAT"] = "an old line\r\n";
-    fs.Files["PATHS.INI"] = "[VORLIK]\r\nGameDir = C:\\KEPT\x1A";
-  }
-  return fs;
-}
-
-// What a failed call on each file does to a DBFCAT run, whether its reads
-// are cut or not.
-std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/) {
-  std::vector<FaultRule> rules = {
-      {FsCall::kList, ".", 0, ""},  // names are then used as written
-      {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
-      {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
-      {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
-      {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
-      {FsCall::kOpen, "ADDITION.DBF", 0, "Open addition file"},
-      {FsCall::kSeek, "ADDITION.DBF", 0, "Seek addition file"},
-      {FsCall::kSize, "ADDITION.DBF", 0, "Read addition file"},
-      {FsCall::kRead, "ADDITION.DBF", 0, "Read addition file"},
-      {FsCall::kClose, "ADDITION.DBF", 0, ""},
-      {FsCall::kOpen, "WARABASE.DAT", 0, "Open destination file"},
-      {FsCall::kSize, "WARABASE.DAT", 0, "Open destination file"},
-      {FsCall::kWrite, "WARABASE.DAT", 0, "Write to destination file"},
-      {FsCall::kClose, "WARABASE.DAT", 0, ""},
-  };
-  rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
-  return rules;
-}
 
 // Two programs without codes or file entries: ADDITION.DBF is never read.
 MemoryFileSystem TwoPlainPrograms() {
@@ -116,20 +70,4 @@ TEST(DbfcatFaults, PathsIniEndMarkComesBackWhenTheNewLinesDoNotFit) {
 }
 
 }  // namespace
-
-const ConverterUnderTest& DbfcatUnderTest() {
-  static const ConverterUnderTest converter = {
-      .Name = "Dbfcat",
-      .Kind = Converter::kDbfcat,
-      .Reset = ResetDbfcatState,
-      .Run = [] { RunDbfcat(); },
-      .RecordCount = [] { return Dbfcat().RecordCount; },
-      .Destination = "WARABASE.DAT",
-      .Fixture = Catalogue,
-      .Rules = DbfcatRules,
-      .MinFailedRuns = 20,
-  };
-  return converter;
-}
-
 }  // namespace vorlik::testing

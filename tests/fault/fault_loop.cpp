@@ -19,30 +19,6 @@ const FaultRule* RuleFor(const std::vector<FaultRule>& rules,
   return nullptr;
 }
 
-// The user's files after a run that failed `failure` and ended with `code`:
-// what they held stays, only whole lines are added, PATHS.INI changes only
-// when the run completed, and no other file changes.
-void ExpectUserFilesWhole(const ConverterUnderTest& converter, const MemoryFileSystem& files,
-                          const MemoryFileSystem& memory, const FailingFileSystem::Failure& failure,
-                          int code) {
-  const bool complete = code == 0;
-  const std::uint32_t count = converter.RecordCount();
-  EXPECT_EQ(CheckDestination(converter.Kind, FileIn(files, converter.Destination),
-                             FileIn(memory, converter.Destination),
-                             count > 0 && !complete ? count - 1 : count, count),
-            "");
-  const bool paths_written =
-      complete || (failure.Call == FsCall::kClose && failure.Path == "PATHS.INI");
-  EXPECT_EQ(CheckPathsIni(FileIn(files, "PATHS.INI"), FileIn(memory, "PATHS.INI"), paths_written,
-                          Catalogue().GameDirs),
-            "");
-  for (const auto& [name, bytes] : memory.Files) {
-    if (name == converter.Destination || name == "PATHS.INI") continue;
-    auto it = files.Files.find(name);
-    EXPECT_TRUE(it != files.Files.end() && it->second == bytes) << name << " was changed";
-  }
-}
-
 // The outcome that `rule` gives a run that ended with `code`.
 void ExpectOutcome(const ConverterUnderTest& converter, const MemoryFileSystem& clean,
                    const MemoryFileSystem& memory, const FaultRule& rule, int code, int error) {
@@ -68,6 +44,24 @@ void ExpectOutcome(const ConverterUnderTest& converter, const MemoryFileSystem& 
 }
 
 }  // namespace
+
+void ExpectUserFilesWhole(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+                          const MemoryFileSystem& memory, bool paths_written, int code) {
+  const bool complete = code == 0;
+  const std::uint32_t count = converter.RecordCount();
+  EXPECT_EQ(CheckDestination(converter.Kind, FileIn(files, converter.Destination),
+                             FileIn(memory, converter.Destination),
+                             count > 0 && !complete ? count - 1 : count, count),
+            "");
+  EXPECT_EQ(CheckPathsIni(FileIn(files, "PATHS.INI"), FileIn(memory, "PATHS.INI"), paths_written,
+                          Catalogue().GameDirs),
+            "");
+  for (const auto& [name, bytes] : memory.Files) {
+    if (name == converter.Destination || name == "PATHS.INI") continue;
+    auto it = files.Files.find(name);
+    EXPECT_TRUE(it != files.Files.end() && it->second == bytes) << name << " was changed";
+  }
+}
 
 void RunClean(const ConverterUnderTest& converter, const MemoryFileSystem& files,
               const FaultLoopOptions& options, MemoryFileSystem& clean) {
@@ -114,7 +108,11 @@ int RunFailedCalls(const ConverterUnderTest& converter, const MemoryFileSystem& 
       continue;
     }
     EXPECT_EQ(memory.OpenHandleCount(), 0u) << "a handle is left open";
-    ExpectUserFilesWhole(converter, files, memory, failure, code);
+    // PATHS.INI holds the new lines when the run completed, or when only
+    // the close of the file failed, after every byte was handed over.
+    const bool paths_written =
+        code == 0 || (failure.Call == FsCall::kClose && failure.Path == "PATHS.INI");
+    ExpectUserFilesWhole(converter, files, memory, paths_written, code);
     ExpectOutcome(converter, clean, memory, *rule, code, options.Error);
   }
 }

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/catalogue_checks.h"
 #include "tests/fault/failing_file_system.h"
+#include "tests/support/catalogue_checks.h"
 #include "tests/support/memory_file_system.h"
 
 namespace vorlik::testing {
@@ -60,6 +60,13 @@ const ConverterUnderTest& PrismcatUnderTest();
 // it for appending looks at its last two bytes; the new text starts in the
 // place of a DOS end-of-file mark, which the seek of the second kind finds.
 const std::vector<FaultRule>& PathsIniRules();
+
+// The user's files (`files` before the run, `memory` after it) after a run
+// that ended with `code`: what they held stays, only whole lines are added
+// (all of the run's when it completed), PATHS.INI changes only when
+// `paths_written`, and no other file changes.
+void ExpectUserFilesWhole(const ConverterUnderTest& converter, const MemoryFileSystem& files,
+                          const MemoryFileSystem& memory, bool paths_written, int code);
 
 // The run without failure on `files` (the catalogue, and the user's files
 // as they are before the run), with the reads of `options`, into `clean`:

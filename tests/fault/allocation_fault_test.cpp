@@ -1,0 +1,346 @@
+// Each converter run in memory with its allocations failing from the first,
+// second, third... on, until a run completes: every run ends with exit code
+// 0 or with a failure that names the system's text for ENOMEM, never with an
+// escaped exception, and leaves the user's files whole.
+//
+// The global operator new of this program is replaced: it counts the
+// allocations made while a run is armed and throws std::bad_alloc from the
+// chosen one on. Those of the in-memory file system and of the test itself
+// are not counted, as the real file system allocates nothing of the run's
+// besides a directory listing.
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/program_exit.h"
+#include "tests/fault/fault_loop.h"
+#include "tests/support/in_process_run.h"
+
+namespace {
+
+struct AllocationCounter {
+  bool Armed = false;
+  long Count = 0;     // allocations made while armed
+  long FailFrom = 0;  // the first of them to fail, from 1; 0 = none
+  bool Failed = false;
+};
+
+AllocationCounter g_allocations;
+
+void* Allocate(std::size_t size) {
+  if (g_allocations.Armed) {
+    ++g_allocations.Count;
+    if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
+      g_allocations.Failed = true;
+      throw std::bad_alloc();
+    }
+  }
+  if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
+  throw std::bad_alloc();
+}
+
+void* AllocateOrNull(std::size_t size) noexcept {
+  try {
+    return Allocate(size);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+
+}  // namespace
+
+// Every form a converter or the standard library may call, so that all of
+// them come from the same malloc and go back to the same free (under the
+// address sanitizer too, whose own forms these replace).
+void* operator new(std::size_t size) {
+  return Allocate(size);
+}
+void* operator new[](std::size_t size) {
+  return Allocate(size);
+}
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+  return AllocateOrNull(size);
+}
+void operator delete(void* block) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+  std::free(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+  std::free(block);
+}
+
+namespace vorlik::testing {
+namespace {
+
+// Counting stops for the duration of a block: what the in-memory file
+// system does for itself is no allocation of the run's.
+class Uncounted {
+ public:
+  Uncounted() : was_armed_(g_allocations.Armed) { g_allocations.Armed = false; }
+  ~Uncounted() { g_allocations.Armed = was_armed_; }
+  Uncounted(const Uncounted&) = delete;
+  Uncounted& operator=(const Uncounted&) = delete;
+
+ private:
+  bool was_armed_;
+};
+
+// The in-memory file system with its own allocations uncounted. A listing
+// is made into the caller's vector with counting on, as the real one is,
+// and fails with ENOMEM as the real one does.
+class UncountedFileSystem final : public FileSystem {
+ public:
+  explicit UncountedFileSystem(MemoryFileSystem& inner) : inner_(inner) {}
+
+  int Open(const std::string& path, OpenMode mode) override {
+    Uncounted uncounted;
+    return inner_.Open(path, mode);
+  }
+  long Read(int handle, void* buffer, std::size_t count) override {
+    Uncounted uncounted;
+    return inner_.Read(handle, buffer, count);
+  }
+  long Write(int handle, const void* buffer, std::size_t count) override {
+    Uncounted uncounted;
+    return inner_.Write(handle, buffer, count);
+  }
+  std::int64_t SeekSet(int handle, std::int64_t offset) override {
+    Uncounted uncounted;
+    return inner_.SeekSet(handle, offset);
+  }
+  std::int64_t Size(int handle) override {
+    Uncounted uncounted;
+    return inner_.Size(handle);
+  }
+  int Truncate(int handle, std::int64_t size) override {
+    Uncounted uncounted;
+    return inner_.Truncate(handle, size);
+  }
+  int Close(int handle) override {
+    Uncounted uncounted;
+    return inner_.Close(handle);
+  }
+  int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
+    std::vector<std::string> listed;
+    int rc;
+    {
+      Uncounted uncounted;
+      rc = inner_.ListDirectory(path, listed);
+    }
+    try {
+      names.assign(listed.begin(), listed.end());
+    } catch (const std::bad_alloc&) {
+      names.clear();
+      return -ENOMEM;
+    }
+    return rc;
+  }
+  bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
+
+ private:
+  MemoryFileSystem& inner_;
+};
+
+// How a run with allocations failing from `fail_from` on ended.
+struct AllocationRun {
+  int Code = kStepReturned;
+  bool Escaped = false;  // an exception left the run
+  std::string EscapedWhat;
+  bool Failed = false;  // an allocation failed
+  long Allocations = 0;
+};
+
+template <typename Step>
+AllocationRun RunWithAllocationsFailing(FileSystem& fs, void (*reset)(), long fail_from,
+                                        Step&& step) {
+  reset();
+  InProcess in_process(fs);
+  AllocationRun run;
+  g_allocations = {.Armed = true, .FailFrom = fail_from};
+  try {
+    run.Code = in_process.Run(step);
+  } catch (const std::exception& e) {
+    g_allocations.Armed = false;
+    run.Escaped = true;
+    run.EscapedWhat = e.what();
+  } catch (...) {
+    g_allocations.Armed = false;
+    run.Escaped = true;
+  }
+  g_allocations.Armed = false;
+  run.Failed = g_allocations.Failed;
+  run.Allocations = g_allocations.Count;
+  return run;
+}
+
+constexpr std::string_view kNoMemory = "Cannot allocate memory\n";
+
+bool EndsWith(const std::string& text, std::string_view end) {
+  return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+class AllocationFaults : public ::testing::TestWithParam<const ConverterUnderTest*> {};
+
+std::string ConverterName(const ::testing::TestParamInfo<const ConverterUnderTest*>& converter) {
+  return converter.param->Name;
+}
+
+TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
+  const ConverterUnderTest& converter = *GetParam();
+  ASSERT_EQ(std::string(ErrorText(-ENOMEM)) + "\n", kNoMemory);
+  for (bool with_user_files : {true, false}) {
+    SCOPED_TRACE(with_user_files ? "user files" : "no user files");
+    const MemoryFileSystem files = converter.Fixture(with_user_files);
+    MemoryFileSystem clean;
+    ASSERT_NO_FATAL_FAILURE(RunClean(converter, files, {}, clean));
+    int failed_runs = 0;
+    for (long n = 1;; ++n) {
+      SCOPED_TRACE("allocations failing from the " + std::to_string(n) + "th on");
+      MemoryFileSystem memory = files;
+      UncountedFileSystem fs(memory);
+      const AllocationRun run =
+          RunWithAllocationsFailing(fs, converter.Reset, n, [&] { converter.Run(); });
+      ASSERT_FALSE(run.Escaped) << "an exception escaped the run: " << run.EscapedWhat;
+      EXPECT_EQ(memory.OpenHandleCount(), 0u) << "a handle is left open";
+      ExpectUserFilesWhole(converter, files, memory, run.Code == 0, run.Code);
+      // Standard output is that of the clean run, cut where the run ended.
+      EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
+      if (run.Code == 0) {
+        EXPECT_EQ(memory.Err, "");
+        EXPECT_EQ(memory.Files, clean.Files);
+      } else {
+        EXPECT_EQ(run.Code, 1);
+        // One message, the system-failure form of the operation under way.
+        EXPECT_TRUE(EndsWith(memory.Err, std::string(": ") + std::string(kNoMemory))) << memory.Err;
+        EXPECT_EQ(memory.Err.find('\n'), memory.Err.size() - 1) << memory.Err;
+      }
+      if (!run.Failed) {
+        EXPECT_EQ(run.Code, 0) << memory.Err;
+        EXPECT_EQ(memory.Out, clean.Out);
+        break;
+      }
+      ++failed_runs;
+    }
+    // The run allocates: its directory listings, its read buffers, its tables.
+    EXPECT_GT(failed_runs, 3);
+  }
+}
+
+// Which operations a lack of memory meets, by their messages, in the order
+// of the run (the tables' short paths open as written, without a lookup).
+TEST_P(AllocationFaults, ALackOfMemoryIsReportedByTheOperationItMeets) {
+  const ConverterUnderTest& converter = *GetParam();
+  const MemoryFileSystem files = converter.Fixture(true);
+  std::vector<std::string> messages;
+  for (long n = 1;; ++n) {
+    MemoryFileSystem memory = files;
+    UncountedFileSystem fs(memory);
+    const AllocationRun run =
+        RunWithAllocationsFailing(fs, converter.Reset, n, [&] { converter.Run(); });
+    ASSERT_FALSE(run.Escaped);
+    if (!run.Failed) break;
+    if (messages.empty() || messages.back() != memory.Err) messages.push_back(memory.Err);
+  }
+  const bool dbfcat = converter.Kind == Converter::kDbfcat;
+  const std::vector<std::string> expected =
+      dbfcat ? std::vector<std::string>{"Open source file",      "Open addition file",
+                                        "Open destination file", "Read source file",
+                                        "Read addition file",    "Open paths file",
+                                        "Write paths file"}
+             : std::vector<std::string>{"Open ZX-Rainbow configuration file",
+                                        "Open destination file",
+                                        "Read main file",
+                                        "Read additional file PROGS.DAT",
+                                        "Read additional file PRODS.DAT",
+                                        "Read additional file TYPES.DAT",
+                                        "Read additional file LANGS.DAT",
+                                        "Read paths table",
+                                        "Open paths file",
+                                        "Write paths file"};
+  std::vector<std::string> expected_messages;
+  for (const std::string& action : expected) {
+    expected_messages.push_back(action + ": " + std::string(kNoMemory));
+  }
+  EXPECT_EQ(messages, expected_messages);
+}
+
+INSTANTIATE_TEST_SUITE_P(, AllocationFaults,
+                         ::testing::Values(&DbfcatUnderTest(), &PrismcatUnderTest()),
+                         ConverterName);
+
+int g_close_all_calls = 0;
+
+// The entries' backstop: an exception that escapes a run ends it as a
+// failure, with CloseAll, and the report itself allocates nothing.
+TEST(RunToEnd, AnEscapedExceptionEndsTheRunAsAFailure) {
+  struct Case {
+    void (*Run)();
+    long FailFrom;  // the text of a std::length_error is allocated
+    const char* Err;
+  };
+  const Case cases[] = {
+      {[] { throw std::bad_alloc(); }, 1, "DBFCAT: Cannot allocate memory\n"},
+      {[] { throw std::length_error("vector"); }, 0, "DBFCAT: Internal error\n"},
+      {[] { throw 7; }, 1, "DBFCAT: Internal error\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Err);
+    MemoryFileSystem memory;
+    UncountedFileSystem fs(memory);
+    g_close_all_calls = 0;
+    const AllocationRun run = RunWithAllocationsFailing(
+        fs, [] {}, c.FailFrom,
+        [&] {
+          SetCloseAll([] { ++g_close_all_calls; });
+          RunToEnd(c.Run, "DBFCAT");
+        });
+    EXPECT_FALSE(run.Escaped);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(memory.Err, c.Err);
+    EXPECT_EQ(g_close_all_calls, 1);
+  }
+}
+
+// A failure's message is built without allocating, and a path longer than
+// the message can hold is cut, the system's text kept whole.
+TEST(FailFile, ReportsWithoutAllocatingAndCutsALongPath) {
+  for (std::size_t length : {std::size_t{12}, std::size_t{600}, std::size_t{5000}}) {
+    SCOPED_TRACE(length);
+    const std::string path(length, 'p');
+    MemoryFileSystem memory;
+    UncountedFileSystem fs(memory);
+    const AllocationRun run = RunWithAllocationsFailing(
+        fs, [] {}, 1, [&] { FailFile("Open table file", path, -EIO); });
+    EXPECT_FALSE(run.Failed);
+    EXPECT_EQ(run.Code, 1);
+    EXPECT_EQ(memory.Err.rfind("Open table file pppppppppppp", 0), 0u) << memory.Err;
+    EXPECT_TRUE(EndsWith(memory.Err, "p: Input/output error\n")) << memory.Err;
+    EXPECT_LE(memory.Err.size(), 512u);
+    if (length == 12) {
+      EXPECT_EQ(memory.Err, "Open table file " + path + ": Input/output error\n");
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vorlik::testing
