@@ -109,14 +109,62 @@ run_launcher_tests() {
   echo "== z80start.exe"
   local dir=$build/windows-tests
   cp "$build/launcher/z80start.exe" "$dir/z80start.exe"
+  run_test_program "$dir/z80start_wine_test.exe"
+}
+
+# count_results TEXT: shows and counts the "ok   NAME" and "FAIL NAME:
+# DETAIL" lines of a test program's output.
+count_results() {
+  echo "$1" | sed -n '/^\(ok  \|FAIL\) /p'
+  passed=$((passed + $(grep -c '^ok ' <<< "$1" || true)))
+  failed=$((failed + $(grep -c '^FAIL ' <<< "$1" || true)))
+}
+
+# run_test_program EXE: runs a Windows test program that prints one such
+# line per case, and counts them.
+run_test_program() {
   local out status=0
-  out=$(run_wine "$dir/z80start_wine_test.exe" 2>&1) || status=$?
-  echo "$out" | sed -n '/^\(ok  \|FAIL\) /p'
-  passed=$((passed + $(grep -c '^ok ' <<< "$out" || true)))
-  failed=$((failed + $(grep -c '^FAIL ' <<< "$out" || true)))
+  out=$(run_wine "$1" 2>&1) || status=$?
+  count_results "$out"
   if [[ $status -ne 0 ]] && ! grep -q '^FAIL ' <<< "$out"; then
     echo "$out"
-    report FAIL "z80start_wine_test.exe" "ended with exit code $status"
+    report FAIL "$(basename "$1")" "ended with exit code $status"
+  fi
+}
+
+# dbfcat.exe and the lock on its outputs: the test program holds the lock
+# on WARABASE.DAT of a sample folder and starts dbfcat.exe there, once to
+# see it wait and go on, once to end it by Ctrl-C while it waits. Wine
+# delivers Ctrl-C only where the console is a terminal: that case runs
+# under script(1), which gives it one, and its lines come in a file.
+run_lock_tests() {
+  echo "== dbfcat.exe and the output lock"
+  local maker=$build/tools/make_samples.exe
+  if [[ ! -e $maker ]]; then
+    echo "not run: the lock cases (no $maker)"
+    return 0
+  fi
+  local work=$build/wine-runs/lock folder
+  rm -rf "$work"
+  for folder in wait ctrl-c; do
+    mkdir -p "$work/$folder"
+    (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
+  done
+  local tests=$work/converter_lock_wine_test.exe
+  cp "$build/warajevo/dbfcat.exe" "$build/windows-tests/converter_lock_wine_test.exe" "$work/"
+  cp "$root/tests/warajevo/golden/sample/WARABASE.DAT" "$work/WARABASE.golden"
+  run_test_program "$tests"
+  if ! command -v script > /dev/null; then
+    echo "not run: the Ctrl-C case (no script(1) to give it a terminal)"
+    return 0
+  fi
+  local status=0
+  timeout 300 script -qec "wine $(printf %q "$tests") ctrl-c" /dev/null > /dev/null 2>&1 ||
+    status=$?
+  if [[ -s $work/ctrl-c-results.txt ]]; then
+    count_results "$(cat "$work/ctrl-c-results.txt")"
+  else
+    report FAIL "the Ctrl-C case" "no results (exit code $status)"
   fi
 }
 
@@ -197,5 +245,6 @@ start_wine_server
 prepare_prefix
 run_launcher_tests
 run_converter_tests
+run_lock_tests
 echo "windows tests took $((SECONDS - start)) s (cross build $((built - start)) s, wine runs $((SECONDS - built)) s)"
 report_summary windows

@@ -1,0 +1,213 @@
+// The output lock and the console stop of dbfcat.exe under Windows.
+//
+// This program holds the lock that a converter takes on its destination
+// (LockFileEx on one byte far beyond the end of WARABASE.DAT) and starts
+// dbfcat.exe in a catalogue folder: the run must wait, leaving the file
+// alone, and go on once the lock is released. Started with the argument
+// "ctrl-c", it sends Ctrl-C to its console while the run waits: the run
+// must end as a console program ended by Ctrl-C does, with the user's files
+// as they were. Wine delivers Ctrl-C only to the whole console (not to a
+// process group, as Ctrl-Break would be sent), and only where the console
+// is a terminal; the lines of that case go to "ctrl-c-results.txt" beside
+// this program, as its standard output is that terminal.
+//
+// dbfcat.exe lies in the directory of this program, with the folders
+// "wait" and "ctrl-c" (each holding the sample catalogue in "warajevo")
+// and the expected WARABASE.DAT of a run on the sample, "WARABASE.golden".
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+int g_passed = 0;
+int g_failed = 0;
+std::FILE* g_results = stdout;
+
+void Check(bool ok, const std::string& name, const std::string& detail) {
+  if (ok) {
+    ++g_passed;
+    std::fprintf(g_results, "ok   %s\n", name.c_str());
+  } else {
+    ++g_failed;
+    std::fprintf(g_results, "FAIL %s: %s\n", name.c_str(), detail.c_str());
+  }
+  std::fflush(g_results);
+}
+
+std::string DirectoryOfThisProgram() {
+  char path[MAX_PATH];
+  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
+  std::string directory(path, n);
+  return directory.substr(0, directory.find_last_of("\\/"));
+}
+
+std::string FileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The byte the converters lock, as they lock it.
+class HeldLock {
+ public:
+  explicit HeldLock(const std::string& path)
+      : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                          OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    OVERLAPPED where = {};
+    where.OffsetHigh = 0x40000000u;
+    locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
+                         &where) != 0;
+  }
+  ~HeldLock() { Release(); }
+  HeldLock(const HeldLock&) = delete;
+  HeldLock& operator=(const HeldLock&) = delete;
+
+  bool Held() const { return locked_; }
+  void Release() {
+    if (file_ == INVALID_HANDLE_VALUE) return;
+    CloseHandle(file_);  // releases the lock
+    file_ = INVALID_HANDLE_VALUE;
+    locked_ = false;
+  }
+
+ private:
+  HANDLE file_;
+  bool locked_ = false;
+};
+
+// dbfcat.exe running in `folder`, its standard output and error in files there.
+class Run {
+ public:
+  Run(const std::string& exe, const std::string& folder, DWORD flags) : folder_(folder) {
+    SECURITY_ATTRIBUTES inherit = {sizeof inherit, nullptr, TRUE};
+    out_ = CreateFileA((folder + "\\..\\stdout").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    err_ = CreateFileA((folder + "\\..\\stderr").c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                       CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    startup.hStdOutput = out_;
+    startup.hStdError = err_;
+    std::string command_line = "dbfcat";
+    started_ = CreateProcessA(exe.c_str(), command_line.data(), nullptr, nullptr, TRUE, flags,
+                              nullptr, folder.c_str(), &startup, &process_) != 0;
+    if (started_) CloseHandle(process_.hThread);
+  }
+  ~Run() {
+    if (started_) {
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) {
+        TerminateProcess(process_.hProcess, 99);
+      }
+      CloseHandle(process_.hProcess);
+    }
+    CloseHandle(out_);
+    CloseHandle(err_);
+  }
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+  bool Started() const { return started_; }
+  DWORD Id() const { return process_.dwProcessId; }
+  // True when the run has not ended within `ms`.
+  bool StillRunningAfter(DWORD ms) const {
+    return WaitForSingleObject(process_.hProcess, ms) == WAIT_TIMEOUT;
+  }
+  // The exit code once the run ended within `ms`, else -1.
+  long ExitCodeWithin(DWORD ms) const {
+    DWORD code = 0;
+    if (WaitForSingleObject(process_.hProcess, ms) != WAIT_OBJECT_0 ||
+        !GetExitCodeProcess(process_.hProcess, &code)) {
+      return -1;
+    }
+    return static_cast<long>(code);
+  }
+  std::string Err() const { return FileText(folder_ + "\\..\\stderr"); }
+
+ private:
+  std::string folder_;
+  HANDLE out_;
+  HANDLE err_;
+  PROCESS_INFORMATION process_{};
+  bool started_ = false;
+};
+
+// How long a waiting run is watched before the lock is released: the
+// converter asks for the lock every 50 ms.
+constexpr DWORD kWaitWatched = 1500;
+
+void SecondRunWaitsForTheLock(const std::string& here) {
+  const std::string name = "a run waits while another holds WARABASE.DAT, then goes on";
+  const std::string folder = here + "\\wait\\warajevo";
+  const std::string destination = folder + "\\WARABASE.DAT";
+  const std::string paths_before = FileText(folder + "\\PATHS.INI");
+  HeldLock lock(destination);
+  if (!lock.Held()) return Check(false, name, "the lock cannot be taken");
+  Run run(here + "\\dbfcat.exe", folder, 0);
+  if (!run.Started()) return Check(false, name, "dbfcat.exe cannot be started");
+  if (!run.StillRunningAfter(kWaitWatched)) {
+    return Check(false, name, "the run did not wait: " + run.Err());
+  }
+  if (!FileText(destination).empty() || FileText(folder + "\\PATHS.INI") != paths_before) {
+    return Check(false, name, "a file was changed while the lock was held");
+  }
+  lock.Release();
+  const long code = run.ExitCodeWithin(30000);
+  if (code != 0) return Check(false, name, "exit code " + std::to_string(code) + ": " + run.Err());
+  Check(FileText(destination) == FileText(here + "\\WARABASE.golden") && run.Err().empty(), name,
+        "WARABASE.DAT is not that of the sample, or standard error holds: " + run.Err());
+}
+
+// This program's own end by Ctrl-C is not wanted: the event is sent to
+// every process of the console, this one too.
+BOOL WINAPI KeepThisProgram(DWORD event) {
+  return event == CTRL_C_EVENT ? TRUE : FALSE;
+}
+
+void CtrlCEndsAWaitingRun(const std::string& here) {
+  const std::string name = "Ctrl-C ends a run that waits for the lock, files as they were";
+  const std::string folder = here + "\\ctrl-c\\warajevo";
+  const std::string destination = folder + "\\WARABASE.DAT";
+  const std::string paths_before = FileText(folder + "\\PATHS.INI");
+  HeldLock lock(destination);
+  if (!lock.Held()) return Check(false, name, "the lock cannot be taken");
+  SetConsoleCtrlHandler(KeepThisProgram, TRUE);
+  Run run(here + "\\dbfcat.exe", folder, 0);
+  if (!run.Started()) return Check(false, name, "dbfcat.exe cannot be started");
+  if (!run.StillRunningAfter(kWaitWatched)) {
+    return Check(false, name, "the run did not wait: " + run.Err());
+  }
+  if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
+    return Check(false, name, "the event cannot be sent: error " + std::to_string(GetLastError()));
+  }
+  const long code = run.ExitCodeWithin(10000);
+  lock.Release();
+  if (code != static_cast<long>(STATUS_CONTROL_C_EXIT)) {
+    return Check(false, name, "exit code " + std::to_string(code) + ": " + run.Err());
+  }
+  Check(FileText(destination).empty() && FileText(folder + "\\PATHS.INI") == paths_before &&
+            run.Err().empty(),
+        name, "a file was changed, or standard error holds: " + run.Err());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string here = DirectoryOfThisProgram();
+  if (argc == 2 && std::string(argv[1]) == "ctrl-c") {
+    g_results = std::fopen((here + "\\ctrl-c-results.txt").c_str(), "w");
+    if (g_results == nullptr) return 2;
+    CtrlCEndsAWaitingRun(here);
+    std::fclose(g_results);
+  } else {
+    SecondRunWaitsForTheLock(here);
+    std::printf("%d passed, %d failed\n", g_passed, g_failed);
+  }
+  return g_failed == 0 ? 0 : 1;
+}
