@@ -21,6 +21,7 @@
 #include "platform/program_exit.h"
 #include "tests/fault/fault_loop.h"
 #include "tests/support/in_process_run.h"
+#include "tools/rainbow_tables.h"
 
 namespace {
 
@@ -199,94 +200,113 @@ bool EndsWith(const std::string& text, std::string_view end) {
   return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
 }
 
+// The loop on `files`: allocations failing from the first, second, third...
+// on until a run meets no failure; each run is checked against the clean
+// one. Returns the messages of the failed runs, each once in a row.
+std::vector<std::string> RunFailedAllocations(const ConverterUnderTest& converter,
+                                              const MemoryFileSystem& files) {
+  MemoryFileSystem clean;
+  RunClean(converter, files, {}, clean);
+  std::vector<std::string> messages;
+  if (::testing::Test::HasFatalFailure()) return messages;
+  for (long n = 1;; ++n) {
+    SCOPED_TRACE("allocations failing from the " + std::to_string(n) + "th on");
+    MemoryFileSystem memory = files;
+    UncountedFileSystem fs(memory);
+    const AllocationRun run =
+        RunWithAllocationsFailing(fs, converter.Reset, n, [&] { converter.Run(); });
+    if (run.Escaped) {
+      ADD_FAILURE() << "an exception escaped the run: " << run.EscapedWhat;
+      return messages;
+    }
+    EXPECT_EQ(memory.OpenHandleCount(), 0u) << "a handle is left open";
+    ExpectUserFilesWhole(converter, files, memory, run.Code == 0, run.Code);
+    // Standard output is that of the clean run, cut where the run ended.
+    EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
+    if (run.Code == 0) {
+      EXPECT_EQ(memory.Err, "");
+      EXPECT_EQ(memory.Files, clean.Files);
+    } else {
+      EXPECT_EQ(run.Code, 1);
+      // One message, the system-failure form of the operation under way.
+      EXPECT_TRUE(EndsWith(memory.Err, std::string(": ") + std::string(kNoMemory))) << memory.Err;
+      EXPECT_EQ(memory.Err.find('\n'), memory.Err.size() - 1) << memory.Err;
+    }
+    if (!run.Failed) {
+      EXPECT_EQ(run.Code, 0) << memory.Err;
+      EXPECT_EQ(memory.Out, clean.Out);
+      return messages;
+    }
+    if (messages.empty() || messages.back() != memory.Err) messages.push_back(memory.Err);
+  }
+}
+
+std::vector<std::string> NoMemoryMessages(const std::vector<std::string>& actions) {
+  std::vector<std::string> messages;
+  for (const std::string& action : actions) {
+    messages.push_back(action + ": " + std::string(kNoMemory));
+  }
+  return messages;
+}
+
 class AllocationFaults : public ::testing::TestWithParam<const ConverterUnderTest*> {};
 
 std::string ConverterName(const ::testing::TestParamInfo<const ConverterUnderTest*>& converter) {
   return converter.param->Name;
 }
 
+// Every failed allocation ends the run with the failure of the operation
+// it meets, whose messages come in the order of the run (the tables' short
+// paths open as written, without a lookup).
 TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
   const ConverterUnderTest& converter = *GetParam();
   ASSERT_EQ(std::string(ErrorText(-ENOMEM)) + "\n", kNoMemory);
+  const std::vector<std::string> expected = NoMemoryMessages(
+      converter.Kind == Converter::kDbfcat
+          ? std::vector<std::string>{"Open source file", "Open addition file",
+                                     "Open destination file", "Read source file",
+                                     "Read addition file", "Open paths file", "Write paths file"}
+          : std::vector<std::string>{
+                "Open ZX-Rainbow configuration file", "Open destination file", "Read main file",
+                "Read additional file PROGS.DAT", "Read additional file PRODS.DAT",
+                "Read additional file TYPES.DAT", "Read additional file LANGS.DAT",
+                "Read paths table", "Open paths file", "Write paths file"});
   for (bool with_user_files : {true, false}) {
     SCOPED_TRACE(with_user_files ? "user files" : "no user files");
-    const MemoryFileSystem files = converter.Fixture(with_user_files);
-    MemoryFileSystem clean;
-    ASSERT_NO_FATAL_FAILURE(RunClean(converter, files, {}, clean));
-    int failed_runs = 0;
-    for (long n = 1;; ++n) {
-      SCOPED_TRACE("allocations failing from the " + std::to_string(n) + "th on");
-      MemoryFileSystem memory = files;
-      UncountedFileSystem fs(memory);
-      const AllocationRun run =
-          RunWithAllocationsFailing(fs, converter.Reset, n, [&] { converter.Run(); });
-      ASSERT_FALSE(run.Escaped) << "an exception escaped the run: " << run.EscapedWhat;
-      EXPECT_EQ(memory.OpenHandleCount(), 0u) << "a handle is left open";
-      ExpectUserFilesWhole(converter, files, memory, run.Code == 0, run.Code);
-      // Standard output is that of the clean run, cut where the run ended.
-      EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
-      if (run.Code == 0) {
-        EXPECT_EQ(memory.Err, "");
-        EXPECT_EQ(memory.Files, clean.Files);
-      } else {
-        EXPECT_EQ(run.Code, 1);
-        // One message, the system-failure form of the operation under way.
-        EXPECT_TRUE(EndsWith(memory.Err, std::string(": ") + std::string(kNoMemory))) << memory.Err;
-        EXPECT_EQ(memory.Err.find('\n'), memory.Err.size() - 1) << memory.Err;
-      }
-      if (!run.Failed) {
-        EXPECT_EQ(run.Code, 0) << memory.Err;
-        EXPECT_EQ(memory.Out, clean.Out);
-        break;
-      }
-      ++failed_runs;
-    }
-    // The run allocates: its directory listings, its read buffers, its tables.
-    EXPECT_GT(failed_runs, 3);
+    EXPECT_EQ(RunFailedAllocations(converter, converter.Fixture(with_user_files)), expected);
   }
-}
-
-// Which operations a lack of memory meets, by their messages, in the order
-// of the run (the tables' short paths open as written, without a lookup).
-TEST_P(AllocationFaults, ALackOfMemoryIsReportedByTheOperationItMeets) {
-  const ConverterUnderTest& converter = *GetParam();
-  const MemoryFileSystem files = converter.Fixture(true);
-  std::vector<std::string> messages;
-  for (long n = 1;; ++n) {
-    MemoryFileSystem memory = files;
-    UncountedFileSystem fs(memory);
-    const AllocationRun run =
-        RunWithAllocationsFailing(fs, converter.Reset, n, [&] { converter.Run(); });
-    ASSERT_FALSE(run.Escaped);
-    if (!run.Failed) break;
-    if (messages.empty() || messages.back() != memory.Err) messages.push_back(memory.Err);
-  }
-  const bool dbfcat = converter.Kind == Converter::kDbfcat;
-  const std::vector<std::string> expected =
-      dbfcat ? std::vector<std::string>{"Open source file",      "Open addition file",
-                                        "Open destination file", "Read source file",
-                                        "Read addition file",    "Open paths file",
-                                        "Write paths file"}
-             : std::vector<std::string>{"Open ZX-Rainbow configuration file",
-                                        "Open destination file",
-                                        "Read main file",
-                                        "Read additional file PROGS.DAT",
-                                        "Read additional file PRODS.DAT",
-                                        "Read additional file TYPES.DAT",
-                                        "Read additional file LANGS.DAT",
-                                        "Read paths table",
-                                        "Open paths file",
-                                        "Write paths file"};
-  std::vector<std::string> expected_messages;
-  for (const std::string& action : expected) {
-    expected_messages.push_back(action + ": " + std::string(kNoMemory));
-  }
-  EXPECT_EQ(messages, expected_messages);
 }
 
 INSTANTIATE_TEST_SUITE_P(, AllocationFaults,
                          ::testing::Values(&DbfcatUnderTest(), &PrismcatUnderTest()),
                          ConverterName);
+
+// Table paths in DOS form, found only by the lookup that ignores case:
+// the lookup's memory fails as the open of each table.
+TEST(AllocationFaultsPrismcat, ALookupOfATablePathReportsTheOpen) {
+  MemoryFileSystem files;
+  for (const auto& [name, bytes] : PrismcatUnderTest().Fixture(true).Files) {
+    const bool table = name != "RAINBOW.CFG" && name != "RAINBASE.DAT" && name != "PATHS.INI";
+    files.Files[table ? "rbdata/" + name : name] = bytes;
+  }
+  files.Files["RAINBOW.CFG"] = fixtures::RainbowConfigText({{"RBDATA\\MAIN.DAT", ""},
+                                                            {"RBDATA\\PROGS.DAT", "40"},
+                                                            {"RBDATA\\PRODS.DAT", "42"},
+                                                            {"RBDATA\\TYPES.DAT", "10"},
+                                                            {"RBDATA\\DIRS.DAT", "72"},
+                                                            {"RBDATA\\LANGS.DAT", "8"}});
+  std::vector<std::string> actions = {"Open ZX-Rainbow configuration file"};
+  for (const char* table : {"MAIN", "PROGS", "PRODS", "TYPES", "DIRS", "LANGS"}) {
+    actions.push_back(std::string("Open table file RBDATA\\") + table + ".DAT");
+  }
+  actions.insert(actions.end(), {"Open destination file", "Read main file"});
+  for (const char* table : {"PROGS", "PRODS", "TYPES", "LANGS"}) {
+    actions.push_back(std::string("Read additional file RBDATA\\") + table + ".DAT");
+  }
+  actions.insert(actions.end(),
+                 {"Open paths table", "Read paths table", "Open paths file", "Write paths file"});
+  EXPECT_EQ(RunFailedAllocations(PrismcatUnderTest(), files), NoMemoryMessages(actions));
+}
 
 int g_close_all_calls = 0;
 

@@ -74,5 +74,24 @@ TEST(Console, OneLineFeedForTwoMessages) {
             "1:\rRecord: 00001  /\r1:\n2:WARNING: Unexpected end-of-file!\n2:failed\n");
 }
 
+// Standard output waits in a buffer of fixed size: a text that does not fit
+// behind what waits sends that out first, and a text larger than the whole
+// buffer goes straight out; nothing is cut or reordered.
+TEST(Console, OutputBeyondTheBufferComesWholeAndInOrder) {
+  ConsoleOnly console;
+  console.Terminal = true;
+  ResetConsole();
+  SetFileSystem(&console);
+  const std::string a(10000, 'a'), b(10000, 'b'), c(20000, 'c');
+  Print(a);
+  PrintF("%s", b.c_str());
+  Print(c);
+  EXPECT_EQ(console.Log, "1:" + a + "1:" + b + "1:" + c);
+  PrintF("\rRecord: %05u  /\r", 1u);
+  PrintError("failed\n");
+  SetFileSystem(nullptr);
+  EXPECT_EQ(console.Log, "1:" + a + "1:" + b + "1:" + c + "1:\rRecord: 00001  /\r1:\n2:failed\n");
+}
+
 }  // namespace
 }  // namespace vorlik
