@@ -21,29 +21,12 @@
 #include <iterator>
 #include <string>
 
+#include "wine_check.h"
+
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-std::FILE* g_results = stdout;
-
-void Check(bool ok, const std::string& name, const std::string& detail) {
-  if (ok) {
-    ++g_passed;
-    std::fprintf(g_results, "ok   %s\n", name.c_str());
-  } else {
-    ++g_failed;
-    std::fprintf(g_results, "FAIL %s: %s\n", name.c_str(), detail.c_str());
-  }
-  std::fflush(g_results);
-}
-
-std::string DirectoryOfThisProgram() {
-  char path[MAX_PATH];
-  const DWORD n = GetModuleFileNameA(nullptr, path, MAX_PATH);
-  std::string directory(path, n);
-  return directory.substr(0, directory.find_last_of("\\/"));
-}
+using wine_check::Check;
+using wine_check::DirectoryOfThisProgram;
 
 std::string FileText(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -142,26 +125,56 @@ class Run {
 // converter asks for the lock every 50 ms.
 constexpr DWORD kWaitWatched = 1500;
 
+// A sample folder whose WARABASE.DAT this program holds locked.
+class LockedFolder {
+ public:
+  LockedFolder(const std::string& here, const char* name)
+      : folder_(here + "\\" + name + "\\warajevo"),
+        paths_before_(FileText(folder_ + "\\PATHS.INI")),
+        lock_(Destination()) {}
+
+  const std::string& Folder() const { return folder_; }
+  std::string Destination() const { return folder_ + "\\WARABASE.DAT"; }
+  bool Held() const { return lock_.Held(); }
+  void Release() { lock_.Release(); }
+  // Neither output was written to.
+  bool Unchanged() const {
+    return FileText(Destination()).empty() && FileText(folder_ + "\\PATHS.INI") == paths_before_;
+  }
+
+ private:
+  std::string folder_;
+  std::string paths_before_;
+  HeldLock lock_;
+};
+
+// The run was started under the lock and waits, its outputs untouched;
+// else the case is reported failed.
+bool Waits(const std::string& name, const LockedFolder& locked, const Run& run) {
+  if (!locked.Held()) {
+    Check(false, name, "the lock cannot be taken");
+  } else if (!run.Started()) {
+    Check(false, name, "dbfcat.exe cannot be started");
+  } else if (!run.StillRunningAfter(kWaitWatched)) {
+    Check(false, name, "the run did not wait: " + run.Err());
+  } else if (!locked.Unchanged()) {
+    Check(false, name, "a file was changed while the lock was held");
+  } else {
+    return true;
+  }
+  return false;
+}
+
 void SecondRunWaitsForTheLock(const std::string& here) {
   const std::string name = "a run waits while another holds WARABASE.DAT, then goes on";
-  const std::string folder = here + "\\wait\\warajevo";
-  const std::string destination = folder + "\\WARABASE.DAT";
-  const std::string paths_before = FileText(folder + "\\PATHS.INI");
-  HeldLock lock(destination);
-  if (!lock.Held()) return Check(false, name, "the lock cannot be taken");
-  Run run(here + "\\dbfcat.exe", folder, 0);
-  if (!run.Started()) return Check(false, name, "dbfcat.exe cannot be started");
-  if (!run.StillRunningAfter(kWaitWatched)) {
-    return Check(false, name, "the run did not wait: " + run.Err());
-  }
-  if (!FileText(destination).empty() || FileText(folder + "\\PATHS.INI") != paths_before) {
-    return Check(false, name, "a file was changed while the lock was held");
-  }
-  lock.Release();
+  LockedFolder locked(here, "wait");
+  Run run(here + "\\dbfcat.exe", locked.Folder(), 0);
+  if (!Waits(name, locked, run)) return;
+  locked.Release();
   const long code = run.ExitCodeWithin(30000);
   if (code != 0) return Check(false, name, "exit code " + std::to_string(code) + ": " + run.Err());
-  Check(FileText(destination) == FileText(here + "\\WARABASE.golden") && run.Err().empty(), name,
-        "WARABASE.DAT is not that of the sample, or standard error holds: " + run.Err());
+  Check(FileText(locked.Destination()) == FileText(here + "\\WARABASE.golden") && run.Err().empty(),
+        name, "WARABASE.DAT is not that of the sample, or standard error holds: " + run.Err());
 }
 
 // This program's own end by Ctrl-C is not wanted: the event is sent to
@@ -172,28 +185,20 @@ BOOL WINAPI KeepThisProgram(DWORD event) {
 
 void CtrlCEndsAWaitingRun(const std::string& here) {
   const std::string name = "Ctrl-C ends a run that waits for the lock, files as they were";
-  const std::string folder = here + "\\ctrl-c\\warajevo";
-  const std::string destination = folder + "\\WARABASE.DAT";
-  const std::string paths_before = FileText(folder + "\\PATHS.INI");
-  HeldLock lock(destination);
-  if (!lock.Held()) return Check(false, name, "the lock cannot be taken");
   SetConsoleCtrlHandler(KeepThisProgram, TRUE);
-  Run run(here + "\\dbfcat.exe", folder, 0);
-  if (!run.Started()) return Check(false, name, "dbfcat.exe cannot be started");
-  if (!run.StillRunningAfter(kWaitWatched)) {
-    return Check(false, name, "the run did not wait: " + run.Err());
-  }
+  LockedFolder locked(here, "ctrl-c");
+  Run run(here + "\\dbfcat.exe", locked.Folder(), 0);
+  if (!Waits(name, locked, run)) return;
   if (!GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0)) {
     return Check(false, name, "the event cannot be sent: error " + std::to_string(GetLastError()));
   }
   const long code = run.ExitCodeWithin(10000);
-  lock.Release();
+  locked.Release();
   if (code != static_cast<long>(STATUS_CONTROL_C_EXIT)) {
     return Check(false, name, "exit code " + std::to_string(code) + ": " + run.Err());
   }
-  Check(FileText(destination).empty() && FileText(folder + "\\PATHS.INI") == paths_before &&
-            run.Err().empty(),
-        name, "a file was changed, or standard error holds: " + run.Err());
+  Check(locked.Unchanged() && run.Err().empty(), name,
+        "a file was changed, or standard error holds: " + run.Err());
 }
 
 }  // namespace
@@ -201,13 +206,13 @@ void CtrlCEndsAWaitingRun(const std::string& here) {
 int main(int argc, char** argv) {
   const std::string here = DirectoryOfThisProgram();
   if (argc == 2 && std::string(argv[1]) == "ctrl-c") {
-    g_results = std::fopen((here + "\\ctrl-c-results.txt").c_str(), "w");
-    if (g_results == nullptr) return 2;
+    wine_check::g_results = std::fopen((here + "\\ctrl-c-results.txt").c_str(), "w");
+    if (wine_check::g_results == nullptr) return 2;
     CtrlCEndsAWaitingRun(here);
-    std::fclose(g_results);
+    std::fclose(wine_check::g_results);
   } else {
     SecondRunWaitsForTheLock(here);
-    std::printf("%d passed, %d failed\n", g_passed, g_failed);
+    std::printf("%d passed, %d failed\n", wine_check::g_passed, wine_check::g_failed);
   }
-  return g_failed == 0 ? 0 : 1;
+  return wine_check::g_failed == 0 ? 0 : 1;
 }

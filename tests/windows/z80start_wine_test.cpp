@@ -12,22 +12,14 @@
 #include <iterator>
 #include <string>
 
+#include "wine_check.h"
+
 namespace {
 
-std::string g_record;  // where the fake emulator writes what it got
-int g_passed = 0;
-int g_failed = 0;
+using wine_check::Check;
+using wine_check::DirectoryOfThisProgram;
 
-void Check(bool ok, const std::string& name, const std::string& detail) {
-  if (ok) {
-    ++g_passed;
-    std::printf("ok   %s\n", name.c_str());
-  } else {
-    ++g_failed;
-    std::printf("FAIL %s: %s\n", name.c_str(), detail.c_str());
-  }
-  std::fflush(stdout);
-}
+std::string g_record;  // where the fake emulator writes what it got
 
 // Runs `exe` with the raw `command_line` in `directory`; gives its exit code,
 // or -1 when it could not be run.
@@ -99,13 +91,6 @@ void ExpectNothingStarted(const std::string& name, const std::string& launcher,
   }
 }
 
-std::string DirectoryOfThisProgram() {
-  char path[MAX_PATH];
-  const DWORD length = GetModuleFileNameA(nullptr, path, sizeof path);
-  std::string text(path, length);
-  return text.substr(0, text.find_last_of("\\/"));
-}
-
 }  // namespace
 
 int main() {
@@ -136,6 +121,6 @@ int main() {
   ExpectNothingStarted("tail of 252 characters", launcher, "z80start " + longest + "y", alone);
   ExpectNothingStarted("no z80.exe to start", lonely_launcher, "z80start game.z80", alone);
 
-  std::printf("%d passed, %d failed\n", g_passed, g_failed);
-  return g_failed == 0 ? 0 : 1;
+  std::printf("%d passed, %d failed\n", wine_check::g_passed, wine_check::g_failed);
+  return wine_check::g_failed == 0 ? 0 : 1;
 }
