@@ -55,28 +55,37 @@ void CheckDescriptor(DbfcatState& state) {
   FailF("Unknown field: \"%.*s\"\n", static_cast<int>(name.size()), name.data());
 }
 
-// Reads the record after the current one into state.AheadRecord and notes
-// in state.Ahead what the read gave; nothing is reported here.
+// Reads one more record ahead, or notes where the table ends; nothing is
+// reported here.
 void ReadAhead(DbfcatState& state) {
+  RecordAhead& ahead = state.Ahead[(state.AheadFirst + state.AheadCount) % kRecordsAhead];
+  ++state.AheadCount;
   unsigned char flag = 0;
   long n = state.SourceReader.Read(&flag, 1);
   if (n == 1) {
     if (flag == kEndMarker) {
-      state.Ahead = AheadRead::kEnd;
+      ahead.Result = AheadRead::kEnd;
       return;
     }
-    n = state.SourceReader.Read(state.AheadRecord, kSoftwareRecordSize);
+    n = state.SourceReader.Read(ahead.Bytes, kSoftwareRecordSize);
     if (static_cast<std::size_t>(n) == kSoftwareRecordSize) {
-      state.Ahead = AheadRead::kRecord;
+      ahead.Result = AheadRead::kRecord;
       return;
     }
   }
   if (n < 0) {
-    state.Ahead = AheadRead::kError;
-    state.AheadError = static_cast<int>(n);
+    ahead.Result = AheadRead::kError;
+    ahead.Error = static_cast<int>(n);
     return;
   }
-  state.Ahead = AheadRead::kTruncated;
+  ahead.Result = AheadRead::kTruncated;
+}
+
+// Reads ahead until kRecordsAhead records are held or the table has ended.
+void FillAhead(DbfcatState& state) {
+  while (state.AheadCount < kRecordsAhead &&
+         (state.AheadCount == 0 || RecordAheadBytes(state, state.AheadCount - 1) != nullptr))
+    ReadAhead(state);
 }
 
 }  // namespace
@@ -95,20 +104,28 @@ void OpenTables(DbfcatState& state) {
   SetCatalogueDefaults(Catalogue().Entry);
 }
 
+const unsigned char* RecordAheadBytes(const DbfcatState& state, std::size_t k) {
+  if (k >= state.AheadCount) return nullptr;
+  const RecordAhead& ahead = state.Ahead[(state.AheadFirst + k) % kRecordsAhead];
+  return ahead.Result == AheadRead::kRecord ? ahead.Bytes : nullptr;
+}
+
 bool ReadSoftwareRecord(DbfcatState& state) {
-  if (state.Ahead == AheadRead::kNotRead) ReadAhead(state);
-  switch (state.Ahead) {
+  FillAhead(state);
+  RecordAhead& next = state.Ahead[state.AheadFirst];
+  switch (next.Result) {
     case AheadRead::kRecord:
-      std::memcpy(state.Record, state.AheadRecord, kSoftwareRecordSize);
-      ReadAhead(state);
+      std::memcpy(state.Record, next.Bytes, kSoftwareRecordSize);
+      state.AheadFirst = (state.AheadFirst + 1) % kRecordsAhead;
+      --state.AheadCount;
+      FillAhead(state);
       return true;
     case AheadRead::kError:
-      FailSystem("Read source file", state.AheadError);
+      FailSystem("Read source file", next.Error);
     case AheadRead::kTruncated:
       PrintError("WARNING: Unexpected end-of-file!\n");
-      state.Ahead = AheadRead::kEnd;
+      next.Result = AheadRead::kEnd;
       return false;
-    case AheadRead::kNotRead:
     case AheadRead::kEnd:
       break;
   }
