@@ -1,7 +1,6 @@
 #include "warajevo/software_record.h"
 
 #include <cstring>
-#include <iterator>
 #include <string_view>
 
 #include "catalog/catalogue_output.h"
@@ -78,13 +77,10 @@ std::string_view ColumnText(std::string_view field, std::size_t max_length) {
   return text.substr(0, text.find('\0'));
 }
 
-constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
-                                       AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
-
 // The keys of the four lookups of `record`, as ConvertSoftwareRecord asks
-// them: the code columns and the file entry's key, in the order of kLookups.
+// them: the code columns and the file entry's key, by AdditionLookup.
 struct LookupKeys {
-  std::string_view Keys[std::size(kLookups)];
+  std::string_view Keys[4];
 };
 
 // The code columns take four characters of their fields, the file name ten.
@@ -100,6 +96,9 @@ LookupKeys KeysOf(const DbfcatState& state, const unsigned char* record) {
   return keys;
 }
 
+constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
+                                       AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
+
 // The slots and records of the lookups lie anywhere in tables of many
 // megabytes, and each miss costs more than the rest of the record's
 // conversion. So they are fetched ahead, in two steps, since a record's
@@ -112,13 +111,11 @@ void PrefetchLookups(const DbfcatState& state) {
   const unsigned char* next = RecordAheadBytes(state, 0);
   if (next == nullptr) return;
   const LookupKeys next_keys = KeysOf(state, next);
-  for (std::size_t i = 0; i < std::size(kLookups); ++i)
-    index.PrefetchRecord(kLookups[i], next_keys.Keys[i]);
+  for (std::size_t i = 0; i < 4; ++i) index.PrefetchRecord(kLookups[i], next_keys.Keys[i]);
   const unsigned char* after_next = RecordAheadBytes(state, 1);
   if (after_next == nullptr) return;
   const LookupKeys after_keys = KeysOf(state, after_next);
-  for (std::size_t i = 0; i < std::size(kLookups); ++i)
-    index.PrefetchSlot(kLookups[i], after_keys.Keys[i]);
+  for (std::size_t i = 0; i < 4; ++i) index.PrefetchSlot(kLookups[i], after_keys.Keys[i]);
 }
 
 void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
