@@ -32,23 +32,14 @@ enum FieldIndex : std::size_t {
   kTraka,
 };
 
-// What reading a record ahead of the current one gave.
+// What reading the record after the current one gave.
 enum class AheadRead : std::uint8_t {
-  kRecord,     // a whole record
+  kNotRead,    // nothing read ahead yet
+  kRecord,     // a whole record, in DbfcatState::AheadRecord
   kEnd,        // the end marker
   kTruncated,  // the table ended without its end marker
-  kError,      // the system failed
+  kError,      // the system failed, DbfcatState::AheadError
 };
-
-// One record read ahead, or where the table ended instead.
-struct RecordAhead {
-  unsigned char Bytes[kSoftwareRecordSize];
-  AheadRead Result;
-  int Error;  // -errno of kError
-};
-
-// How many records DBFCAT reads ahead of the one it converts.
-inline constexpr std::size_t kRecordsAhead = 2;
 
 struct DbfcatState {
   int Source = -1;    // SOFTWARE.DBF
@@ -62,15 +53,13 @@ struct DbfcatState {
       {"OPIS", 10, 0},     {"PRIORITET", 1, 0},
   };
   unsigned char Record[kSoftwareRecordSize] = {};
-  // The records after the current one, read two ahead so that their
-  // lookups reach the caches while the current one is converted; the oldest
-  // at AheadFirst, AheadCount of them, none after one that is no record.
-  // What a read gave is acted on only when the loop comes to it, so that an
-  // error or the table's end shows exactly where it would without reading
-  // ahead.
-  RecordAhead Ahead[kRecordsAhead] = {};
-  std::size_t AheadFirst = 0;
-  std::size_t AheadCount = 0;
+  // The record after the current one, read one ahead so that its lookups
+  // reach the caches while the current one is converted. What the read
+  // gave is acted on only when the loop comes to it, so that an error or the
+  // table's end shows exactly where it would without the read-ahead.
+  unsigned char AheadRecord[kSoftwareRecordSize] = {};
+  AheadRead Ahead = AheadRead::kNotRead;
+  int AheadError = 0;
   std::uint32_t RecordCount = 0;
 
   // ADDITION.DBF, read whole at the first lookup that needs it.

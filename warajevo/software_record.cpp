@@ -9,7 +9,6 @@
 #include "platform/ascii.h"
 #include "warajevo/addition_table.h"
 #include "warajevo/dbfcat_state.h"
-#include "warajevo/software_table.h"
 
 namespace vorlik {
 namespace {
@@ -100,22 +99,18 @@ constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLooku
                                        AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
 
 // The slots and records of the lookups lie anywhere in tables of many
-// megabytes, and each miss costs more than the rest of the record's
-// conversion. So they are fetched ahead, in two steps, since a record's
-// place is known only once its slot has arrived: while a record is
-// converted, the slots of the record two ahead are asked for, and the
-// records of the next one, whose slots were asked for a record earlier.
-// Those fetches outlive the system calls between them and their use.
-void PrefetchLookups(const DbfcatState& state) {
+// megabytes, and each miss costs about a microsecond here, more than the
+// rest of the record's conversion. So they are fetched a record ahead:
+// the current record's slots were asked for while the record before it was
+// converted, its records are asked for now, before the progress line goes
+// to the system, and the slots of the record read ahead are asked for next.
+// A fetch outlives the system calls between it and its use.
+void PrefetchLookups(const DbfcatState& state, const LookupKeys& now) {
   const AdditionIndex& index = state.Held.Index;
-  const unsigned char* next = RecordAheadBytes(state, 0);
-  if (next == nullptr) return;
-  const LookupKeys next_keys = KeysOf(state, next);
-  for (std::size_t i = 0; i < 4; ++i) index.PrefetchRecord(kLookups[i], next_keys.Keys[i]);
-  const unsigned char* after_next = RecordAheadBytes(state, 1);
-  if (after_next == nullptr) return;
-  const LookupKeys after_keys = KeysOf(state, after_next);
-  for (std::size_t i = 0; i < 4; ++i) index.PrefetchSlot(kLookups[i], after_keys.Keys[i]);
+  for (std::size_t i = 0; i < 4; ++i) index.PrefetchRecord(kLookups[i], now.Keys[i]);
+  if (state.Ahead != AheadRead::kRecord) return;
+  const LookupKeys ahead = KeysOf(state, state.AheadRecord);
+  for (std::size_t i = 0; i < 4; ++i) index.PrefetchSlot(kLookups[i], ahead.Keys[i]);
 }
 
 void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
@@ -150,7 +145,7 @@ void ConvertSoftwareRecord(DbfcatState& state) {
   SetColumn(entry.ProgramType, keys.Keys[1]);
   SetColumn(entry.Language, keys.Keys[2]);
 
-  PrefetchLookups(state);
+  PrefetchLookups(state, keys);
   ShowProgress(state.RecordCount);
 
   ReplaceCode(state, AdditionLookup::kPublisher, entry.Publisher);

@@ -55,37 +55,28 @@ void CheckDescriptor(DbfcatState& state) {
   FailF("Unknown field: \"%.*s\"\n", static_cast<int>(name.size()), name.data());
 }
 
-// Reads one more record ahead, or notes where the table ends; nothing is
-// reported here.
+// Reads the record after the current one into state.AheadRecord and notes
+// in state.Ahead what the read gave; nothing is reported here.
 void ReadAhead(DbfcatState& state) {
-  RecordAhead& ahead = state.Ahead[(state.AheadFirst + state.AheadCount) % kRecordsAhead];
-  ++state.AheadCount;
   unsigned char flag = 0;
   long n = state.SourceReader.Read(&flag, 1);
   if (n == 1) {
     if (flag == kEndMarker) {
-      ahead.Result = AheadRead::kEnd;
+      state.Ahead = AheadRead::kEnd;
       return;
     }
-    n = state.SourceReader.Read(ahead.Bytes, kSoftwareRecordSize);
+    n = state.SourceReader.Read(state.AheadRecord, kSoftwareRecordSize);
     if (static_cast<std::size_t>(n) == kSoftwareRecordSize) {
-      ahead.Result = AheadRead::kRecord;
+      state.Ahead = AheadRead::kRecord;
       return;
     }
   }
   if (n < 0) {
-    ahead.Result = AheadRead::kError;
-    ahead.Error = static_cast<int>(n);
+    state.Ahead = AheadRead::kError;
+    state.AheadError = static_cast<int>(n);
     return;
   }
-  ahead.Result = AheadRead::kTruncated;
-}
-
-// Reads ahead until kRecordsAhead records are held or the table has ended.
-void FillAhead(DbfcatState& state) {
-  while (state.AheadCount < kRecordsAhead &&
-         (state.AheadCount == 0 || RecordAheadBytes(state, state.AheadCount - 1) != nullptr))
-    ReadAhead(state);
+  state.Ahead = AheadRead::kTruncated;
 }
 
 }  // namespace
@@ -104,28 +95,20 @@ void OpenTables(DbfcatState& state) {
   SetCatalogueDefaults(Catalogue().Entry);
 }
 
-const unsigned char* RecordAheadBytes(const DbfcatState& state, std::size_t k) {
-  if (k >= state.AheadCount) return nullptr;
-  const RecordAhead& ahead = state.Ahead[(state.AheadFirst + k) % kRecordsAhead];
-  return ahead.Result == AheadRead::kRecord ? ahead.Bytes : nullptr;
-}
-
 bool ReadSoftwareRecord(DbfcatState& state) {
-  FillAhead(state);
-  RecordAhead& next = state.Ahead[state.AheadFirst];
-  switch (next.Result) {
+  if (state.Ahead == AheadRead::kNotRead) ReadAhead(state);
+  switch (state.Ahead) {
     case AheadRead::kRecord:
-      std::memcpy(state.Record, next.Bytes, kSoftwareRecordSize);
-      state.AheadFirst = (state.AheadFirst + 1) % kRecordsAhead;
-      --state.AheadCount;
-      FillAhead(state);
+      std::memcpy(state.Record, state.AheadRecord, kSoftwareRecordSize);
+      ReadAhead(state);
       return true;
     case AheadRead::kError:
-      FailSystem("Read source file", next.Error);
+      FailSystem("Read source file", state.AheadError);
     case AheadRead::kTruncated:
       PrintError("WARNING: Unexpected end-of-file!\n");
-      next.Result = AheadRead::kEnd;
+      state.Ahead = AheadRead::kEnd;
       return false;
+    case AheadRead::kNotRead:
     case AheadRead::kEnd:
       break;
   }

@@ -1,8 +1,6 @@
 // SOFTWARE.DBF: opening the Warajevo tables, the header check, the records.
 #pragma once
 
-#include <cstddef>
-
 namespace vorlik {
 
 struct DbfcatState;
@@ -12,14 +10,10 @@ struct DbfcatState;
 void OpenTables(DbfcatState& state);
 
 // The next record into state.Record: true, or false when the table has
-// ended (after a warning when it ended without its end marker). The
-// records after it are read ahead into state.Ahead; a failure of such a
-// read ends the run only at the call that comes to it.
+// ended (after a warning when it ended without its end marker). The record
+// after it is read ahead into state.AheadRecord; a failure of that read
+// ends the run only at the call that comes to it.
 bool ReadSoftwareRecord(DbfcatState& state);
-
-// The bytes of the `k`-th record read ahead of the current one (0: the
-// next), or nullptr when the table ends before it.
-const unsigned char* RecordAheadBytes(const DbfcatState& state, std::size_t k);
 
 // Closes whichever of SOFTWARE.DBF, ADDITION.DBF and the destination is open.
 void CloseAllDbfcat();
