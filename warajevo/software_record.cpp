@@ -1,6 +1,7 @@
 #include "warajevo/software_record.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "catalog/catalogue_output.h"
@@ -76,10 +77,13 @@ std::string_view ColumnText(std::string_view field, std::size_t max_length) {
   return text.substr(0, text.find('\0'));
 }
 
+constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
+                                       AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
+
 // The keys of the four lookups of `record`, as ConvertSoftwareRecord asks
-// them: the code columns and the file entry's key, by AdditionLookup.
+// them: the code columns and the file entry's key, in the order of kLookups.
 struct LookupKeys {
-  std::string_view Keys[4];
+  std::string_view Keys[std::size(kLookups)];
 };
 
 // The code columns take four characters of their fields, the file name ten.
@@ -95,22 +99,21 @@ LookupKeys KeysOf(const DbfcatState& state, const unsigned char* record) {
   return keys;
 }
 
-constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
-                                       AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
-
 // The slots and records of the lookups lie anywhere in tables of many
-// megabytes, and each miss costs about a microsecond here, more than the
-// rest of the record's conversion. So they are fetched a record ahead:
+// megabytes, and a miss costs about as much as the rest of the record's
+// conversion. So they are fetched a record ahead:
 // the current record's slots were asked for while the record before it was
 // converted, its records are asked for now, before the progress line goes
 // to the system, and the slots of the record read ahead are asked for next.
 // A fetch outlives the system calls between it and its use.
 void PrefetchLookups(const DbfcatState& state, const LookupKeys& now) {
   const AdditionIndex& index = state.Held.Index;
-  for (std::size_t i = 0; i < 4; ++i) index.PrefetchRecord(kLookups[i], now.Keys[i]);
+  for (std::size_t i = 0; i < std::size(kLookups); ++i)
+    index.PrefetchRecord(kLookups[i], now.Keys[i]);
   if (state.Ahead != AheadRead::kRecord) return;
   const LookupKeys ahead = KeysOf(state, state.AheadRecord);
-  for (std::size_t i = 0; i < 4; ++i) index.PrefetchSlot(kLookups[i], ahead.Keys[i]);
+  for (std::size_t i = 0; i < std::size(kLookups); ++i)
+    index.PrefetchSlot(kLookups[i], ahead.Keys[i]);
 }
 
 void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
