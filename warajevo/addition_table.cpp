@@ -4,6 +4,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "platform/file_system.h"
 #include "platform/fnv_hash.h"
 #include "platform/program_exit.h"
@@ -68,6 +72,26 @@ std::uint32_t HashBits(std::uint32_t hash) {
   return hash & ~kRecordMask;
 }
 
+// Room for `size` bytes, to be freed with std::free, or nullptr. The held
+// table and the file entries' slots are probed at random: with pages of
+// 4 KiB nearly every probe also misses the TLB, and the page walk holds up
+// even a fetch ahead until it ends. So on Linux a table of 2 MiB or more
+// starts on a 2 MiB boundary, its size rounded up to one, and is advised to
+// take huge pages, which many systems give only on request. The advice is
+// only that: when it is not followed, the table works all the same.
+void* AllocateProbed(std::size_t size) {
+#if defined(__linux__)
+  constexpr std::size_t kHugePage = std::size_t{1} << 21;
+  if (size >= kHugePage) {
+    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
+    void* bytes = std::aligned_alloc(kHugePage, rounded);
+    if (bytes != nullptr) static_cast<void>(madvise(bytes, rounded, MADV_HUGEPAGE));
+    return bytes;
+  }
+#endif
+  return std::malloc(size);
+}
+
 // Reads the records of ADDITION.DBF into one allocation of the size the file
 // gives. A pipe or a device may give 0 or less than it delivers: the buffer
 // then grows, and the bound holds all the same, since no more than one byte
@@ -84,7 +108,7 @@ void LoadAdditionTable(DbfcatState& state) {
   // One byte more than the file says, so that the read that finds its end
   // needs no second allocation.
   std::size_t capacity = static_cast<std::size_t>(said) + 1;
-  held.Bytes.reset(static_cast<unsigned char*>(std::malloc(capacity)));
+  held.Bytes.reset(static_cast<unsigned char*>(AllocateProbed(capacity)));
   if (!held.Bytes) FailSystem("Read addition file", -ENOMEM);
   held.Size = 0;
   for (;;) {
@@ -120,7 +144,8 @@ void AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
     if (range.Count++ == 0) range.First = i;
     range.End = i + 1;
   }
-  tables_.assign(kLookupKinds * (kMaxKeyLength + 1), KeyTable{});
+  tables_.clear();
+  tables_.resize(kLookupKinds * (kMaxKeyLength + 1));
 }
 
 AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::size_t key_length) {
@@ -132,7 +157,10 @@ AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::siz
   // cache line or two, and the table within about 11 bytes a record.
   std::size_t slot_count = 16;
   while (3 * slot_count < 4 * range.Count) slot_count *= 2;
-  keys.Slots.assign(slot_count, 0);
+  keys.Slots.reset(static_cast<Slot*>(AllocateProbed(slot_count * sizeof(Slot))));
+  if (!keys.Slots) throw std::bad_alloc();
+  std::memset(keys.Slots.get(), 0, slot_count * sizeof(Slot));
+  keys.SlotCount = slot_count;
   keys.Built = true;
   const std::size_t mask = slot_count - 1;
   auto insert = [&](std::size_t record_number, std::uint32_t hash) {
@@ -185,7 +213,7 @@ std::int64_t AdditionIndex::Find(AdditionLookup lookup, std::string_view key) {
   const KeyTable& keys = TableFor(lookup, key.size());
   const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
   const std::uint32_t hash = HashOf(bytes, key.size());
-  const std::size_t mask = keys.Slots.size() - 1;
+  const std::size_t mask = keys.SlotCount - 1;
   for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
     const Slot slot = keys.Slots[s];
     if (slot == 0) return kNotFound;
@@ -208,14 +236,14 @@ void AdditionIndex::PrefetchSlot(AdditionLookup lookup, std::string_view key) co
   const KeyTable* keys = BuiltTableFor(lookup, key);
   if (keys == nullptr) return;
   const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  __builtin_prefetch(&keys->Slots[hash & (keys->Slots.size() - 1)]);
+  __builtin_prefetch(&keys->Slots[hash & (keys->SlotCount - 1)]);
 }
 
 void AdditionIndex::PrefetchRecord(AdditionLookup lookup, std::string_view key) const {
   const KeyTable* keys = BuiltTableFor(lookup, key);
   if (keys == nullptr) return;
   const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  const Slot slot = keys->Slots[hash & (keys->Slots.size() - 1)];
+  const Slot slot = keys->Slots[hash & (keys->SlotCount - 1)];
   if (slot == 0 || HashBits(slot) != HashBits(hash)) return;
   const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
   __builtin_prefetch(record);

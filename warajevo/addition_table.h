@@ -73,9 +73,13 @@ class AdditionIndex {
   using Slot = std::uint32_t;
   // The records that answer one kind of lookup, keyed by their bytes of one
   // length; built at the first lookup that needs it.
+  struct FreeSlots {
+    void operator()(Slot* slots) const { std::free(slots); }
+  };
   struct KeyTable {
     bool Built = false;
-    std::vector<Slot> Slots;  // a power of two in size
+    std::unique_ptr<Slot[], FreeSlots> Slots;
+    std::size_t SlotCount = 0;  // a power of two
   };
   // Where the records of one kind of lookup lie, from one pass at Assign.
   struct KindRange {

@@ -32,6 +32,15 @@ enum FieldIndex : std::size_t {
   kTraka,
 };
 
+// What reading the record after the current one gave.
+enum class AheadRead : std::uint8_t {
+  kNotRead,    // nothing read ahead yet
+  kRecord,     // a whole record, in DbfcatState::AheadRecord
+  kEnd,        // the end marker
+  kTruncated,  // the table ended without its end marker
+  kError,      // the system failed, DbfcatState::AheadError
+};
+
 struct DbfcatState {
   int Source = -1;    // SOFTWARE.DBF
   int Addition = -1;  // ADDITION.DBF
@@ -44,6 +53,13 @@ struct DbfcatState {
       {"OPIS", 10, 0},     {"PRIORITET", 1, 0},
   };
   unsigned char Record[kSoftwareRecordSize] = {};
+  // The record after the current one, read one ahead so that its lookups
+  // reach the caches while the current one is converted. What the read
+  // gave is acted on only when the loop comes to it, so that an error or the
+  // table's end shows exactly where it would without the read-ahead.
+  unsigned char AheadRecord[kSoftwareRecordSize] = {};
+  AheadRead Ahead = AheadRead::kNotRead;
+  int AheadError = 0;
   std::uint32_t RecordCount = 0;
 
   // ADDITION.DBF, read whole at the first lookup that needs it.

@@ -1,6 +1,7 @@
 #include "warajevo/software_record.h"
 
 #include <cstring>
+#include <iterator>
 #include <string_view>
 
 #include "catalog/catalogue_output.h"
@@ -13,10 +14,15 @@
 namespace vorlik {
 namespace {
 
+// The raw bytes of a known field in `record`.
+std::string_view FieldOf(const DbfcatState& state, const unsigned char* record, FieldIndex index) {
+  const KnownField& field = state.Fields[index];
+  return {reinterpret_cast<const char*>(record) + field.Offset, field.Length};
+}
+
 // The raw bytes of a known field in the current record.
 std::string_view Field(const DbfcatState& state, FieldIndex index) {
-  const KnownField& field = state.Fields[index];
-  return {reinterpret_cast<const char*>(state.Record) + field.Offset, field.Length};
+  return FieldOf(state, state.Record, index);
 }
 
 std::string_view AdditionBytes(const DbfcatState& state, std::size_t start, std::size_t length) {
@@ -56,8 +62,58 @@ void OfferDirectory(const DbfcatState& state) {
 }
 
 // The file entry's key is TRAKA without its first character.
+std::string_view FileEntryKey(std::string_view traka) {
+  return traka.empty() ? std::string_view() : traka.substr(1);
+}
+
 std::string_view FileEntryKey(const CatalogueEntry& entry) {
-  return entry.FileName[0] == '\0' ? std::string_view() : std::string_view(entry.FileName + 1);
+  return FileEntryKey(std::string_view(entry.FileName));
+}
+
+// A field's text as its column takes it: at most `max_length` bytes, up to
+// the first NUL.
+std::string_view ColumnText(std::string_view field, std::size_t max_length) {
+  const std::string_view text = field.substr(0, max_length);
+  return text.substr(0, text.find('\0'));
+}
+
+constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
+                                       AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
+
+// The keys of the four lookups of `record`, as ConvertSoftwareRecord asks
+// them: the code columns and the file entry's key, in the order of kLookups.
+struct LookupKeys {
+  std::string_view Keys[std::size(kLookups)];
+};
+
+// The code columns take four characters of their fields, the file name ten.
+constexpr std::size_t kCodeLength = 4;
+constexpr std::size_t kTrakaLength = 10;
+
+LookupKeys KeysOf(const DbfcatState& state, const unsigned char* record) {
+  LookupKeys keys;
+  keys.Keys[0] = ColumnText(FieldOf(state, record, kProizvodj), kCodeLength);
+  keys.Keys[1] = ColumnText(FieldOf(state, record, kVrsta), kCodeLength);
+  keys.Keys[2] = ColumnText(FieldOf(state, record, kMaterjezik), kCodeLength);
+  keys.Keys[3] = FileEntryKey(ColumnText(FieldOf(state, record, kTraka), kTrakaLength));
+  return keys;
+}
+
+// The slots and records of the lookups lie anywhere in tables of many
+// megabytes, and a miss costs about as much as the rest of the record's
+// conversion. So they are fetched a record ahead:
+// the current record's slots were asked for while the record before it was
+// converted, its records are asked for now, before the progress line goes
+// to the system, and the slots of the record read ahead are asked for next.
+// A fetch outlives the system calls between it and its use.
+void PrefetchLookups(const DbfcatState& state, const LookupKeys& now) {
+  const AdditionIndex& index = state.Held.Index;
+  for (std::size_t i = 0; i < std::size(kLookups); ++i)
+    index.PrefetchRecord(kLookups[i], now.Keys[i]);
+  if (state.Ahead != AheadRead::kRecord) return;
+  const LookupKeys ahead = KeysOf(state, state.AheadRecord);
+  for (std::size_t i = 0; i < std::size(kLookups); ++i)
+    index.PrefetchSlot(kLookups[i], ahead.Keys[i]);
 }
 
 void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
@@ -85,20 +141,15 @@ void ConvertSoftwareRecord(DbfcatState& state) {
   ++state.RecordCount;
   SetColumn(entry.Title, Field(state, kPunoime), 30);
   SetColumn(entry.Year, Field(state, kGodiste), 4);
-  SetColumn(entry.Publisher, Field(state, kProizvodj), 4);
   SetColumn(entry.Memory, Field(state, kKompjuter), 4);
-  SetColumn(entry.FileName, Field(state, kTraka), 10);
-  SetColumn(entry.ProgramType, Field(state, kVrsta), 4);
-  SetColumn(entry.Language, Field(state, kMaterjezik), 4);
+  SetColumn(entry.FileName, Field(state, kTraka), kTrakaLength);
+  const LookupKeys keys = KeysOf(state, state.Record);
+  SetColumn(entry.Publisher, keys.Keys[0]);
+  SetColumn(entry.ProgramType, keys.Keys[1]);
+  SetColumn(entry.Language, keys.Keys[2]);
 
-  // The file entry lies anywhere in a table of many megabytes: its slot is
-  // fetched while the progress line goes to the system, its record while
-  // the codes are looked up.
-  const std::string_view file_key = FileEntryKey(entry);
-  const AdditionIndex& index = state.Held.Index;
-  index.PrefetchSlot(AdditionLookup::kFileEntry, file_key);
+  PrefetchLookups(state, keys);
   ShowProgress(state.RecordCount);
-  index.PrefetchRecord(AdditionLookup::kFileEntry, file_key);
 
   ReplaceCode(state, AdditionLookup::kPublisher, entry.Publisher);
   ReplaceCode(state, AdditionLookup::kProgramType, entry.ProgramType);

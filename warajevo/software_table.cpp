@@ -55,6 +55,30 @@ void CheckDescriptor(DbfcatState& state) {
   FailF("Unknown field: \"%.*s\"\n", static_cast<int>(name.size()), name.data());
 }
 
+// Reads the record after the current one into state.AheadRecord and notes
+// in state.Ahead what the read gave; nothing is reported here.
+void ReadAhead(DbfcatState& state) {
+  unsigned char flag = 0;
+  long n = state.SourceReader.Read(&flag, 1);
+  if (n == 1) {
+    if (flag == kEndMarker) {
+      state.Ahead = AheadRead::kEnd;
+      return;
+    }
+    n = state.SourceReader.Read(state.AheadRecord, kSoftwareRecordSize);
+    if (static_cast<std::size_t>(n) == kSoftwareRecordSize) {
+      state.Ahead = AheadRead::kRecord;
+      return;
+    }
+  }
+  if (n < 0) {
+    state.Ahead = AheadRead::kError;
+    state.AheadError = static_cast<int>(n);
+    return;
+  }
+  state.Ahead = AheadRead::kTruncated;
+}
+
 }  // namespace
 
 void OpenTables(DbfcatState& state) {
@@ -72,16 +96,22 @@ void OpenTables(DbfcatState& state) {
 }
 
 bool ReadSoftwareRecord(DbfcatState& state) {
-  unsigned char flag = 0;
-  long n = state.SourceReader.Read(&flag, 1);
-  if (n < 0) FailSystem("Read source file", static_cast<int>(n));
-  if (n == 1) {
-    if (flag == kEndMarker) return false;
-    n = state.SourceReader.Read(state.Record, kSoftwareRecordSize);
-    if (n < 0) FailSystem("Read source file", static_cast<int>(n));
-    if (static_cast<std::size_t>(n) == kSoftwareRecordSize) return true;
+  if (state.Ahead == AheadRead::kNotRead) ReadAhead(state);
+  switch (state.Ahead) {
+    case AheadRead::kRecord:
+      std::memcpy(state.Record, state.AheadRecord, kSoftwareRecordSize);
+      ReadAhead(state);
+      return true;
+    case AheadRead::kError:
+      FailSystem("Read source file", state.AheadError);
+    case AheadRead::kTruncated:
+      PrintError("WARNING: Unexpected end-of-file!\n");
+      state.Ahead = AheadRead::kEnd;
+      return false;
+    case AheadRead::kNotRead:
+    case AheadRead::kEnd:
+      break;
   }
-  PrintError("WARNING: Unexpected end-of-file!\n");
   return false;
 }
 

@@ -10,7 +10,9 @@ struct DbfcatState;
 void OpenTables(DbfcatState& state);
 
 // The next record into state.Record: true, or false when the table has
-// ended (after a warning when it ended without its end marker).
+// ended (after a warning when it ended without its end marker). The record
+// after it is read ahead into state.AheadRecord; a failure of that read
+// ends the run only at the call that comes to it.
 bool ReadSoftwareRecord(DbfcatState& state);
 
 // Closes whichever of SOFTWARE.DBF, ADDITION.DBF and the destination is open.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "catalog/text_column.h"
@@ -67,6 +68,60 @@ TEST(CatalogueLine, LineBreaksInColumnsBecomeBlanks) {
   const std::string line = Format(broken);
   EXPECT_EQ(line, Format(plain));
   EXPECT_EQ(line.find_first_of("\r\n\x1A"), line.size() - 2);
+}
+
+// Calls `put(column)` for each of the 18 columns in line order.
+template <typename Put>
+void ForEachColumn(CatalogueEntry& e, Put put) {
+  put(e.Title), put(e.Year), put(e.Publisher), put(e.Memory), put(e.Column5), put(e.Column6);
+  put(e.Column7), put(e.FileName), put(e.ProgramType), put(e.Column10), put(e.Column11);
+  put(e.Column12), put(e.Column13), put(e.Column14), put(e.Column15), put(e.Column16);
+  put(e.Column17), put(e.Language);
+}
+
+// The line as the printf template of the catalogue format gives it, from
+// the columns with their CR, LF and 0x1A bytes blanked beforehand.
+std::string TemplateLine(CatalogueEntry e) {
+  ForEachColumn(e, [](auto& column) {
+    for (char* c = column; *c != '\0'; ++c) *c = BlankLineBreak(*c);
+  });
+  char line[kMaxCatalogueLine + 1];
+  const int n = std::snprintf(
+      line, sizeof line,
+      "%-36s %-4s %-36s %-3s %s %s %-5s %-12s %-7s %-3s %-7s %s %s %-4s %-2s %s %s %s\r\n", e.Title,
+      e.Year, e.Publisher, e.Memory, e.Column5, e.Column6, e.Column7, e.FileName, e.ProgramType,
+      e.Column10, e.Column11, e.Column12, e.Column13, e.Column14, e.Column15, e.Column16,
+      e.Column17, e.Language);
+  return std::string(line, static_cast<std::size_t>(n));
+}
+
+// Every column at every length from empty to full (and a text longer than
+// its width), plain and with line breaks at its first, inner and last
+// places, each time over columns that held a longer text before: the bytes
+// behind a terminator must never reach the line.
+TEST(CatalogueLine, MatchesThePrintfTemplateAtEveryColumnLength) {
+  const std::string patterns[] = {
+      "Quiet Meadow of the Forty Lanterns Soft",
+      "\rRiver\nStone\x1A Games \r\n\x1A\r\nAAAAAAAAAAAAAAAAAAAAAA\x1A",
+      "\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A"
+      "\n\r\x1A\n",
+  };
+  for (const std::string& pattern : patterns) {
+    ASSERT_GE(pattern.size(), 36u);
+    for (std::size_t length = 0; length <= 36; ++length) {
+      CatalogueEntry entry = {};
+      ForEachColumn(
+          entry, [&](auto& column) { SetColumn(column, "ZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZZ"); });
+      ForEachColumn(entry, [&](auto& column) {
+        SetColumn(column, std::string_view(pattern).substr(0, length));
+      });
+      SCOPED_TRACE("pattern " + std::to_string(&pattern - patterns) + ", length " +
+                   std::to_string(length));
+      const std::string line = Format(entry);
+      EXPECT_EQ(line, TemplateLine(entry));
+      EXPECT_LE(line.size(), kMaxCatalogueLine);
+    }
+  }
 }
 
 TEST(TextColumn, CopiesUpToTheLimitAndStopsAtNul) {
