@@ -15,7 +15,6 @@
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "warajevo/dbfcat.h"
-#include "warajevo/dbfcat_state.h"
 
 namespace {
 

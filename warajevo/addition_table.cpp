@@ -11,7 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/fnv_hash.h"
 #include "platform/program_exit.h"
-#include "warajevo/dbfcat_state.h"
+#include "warajevo/dbfcat.h"
 
 namespace vorlik {
 namespace {

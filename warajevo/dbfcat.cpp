@@ -3,12 +3,40 @@
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/program_exit.h"
-#include "warajevo/dbfcat_state.h"
-#include "warajevo/software_record.h"
 #include "warajevo/software_table.h"
 
 namespace vorlik {
+namespace {
+
+DbfcatState g_dbfcat;
+
+}  // namespace
+
+DbfcatState& Dbfcat() {
+  return g_dbfcat;
+}
+
+void ResetDbfcatState() {
+  g_dbfcat = DbfcatState{};
+  ResetCatalogue();
+  ResetConsole();
+}
+
+void CloseAllDbfcat() {
+  DbfcatState& state = Dbfcat();
+  if (state.Source >= 0) {
+    Files().Close(state.Source);
+    state.Source = -1;
+    state.SourceReader.Detach();
+  }
+  if (state.Addition >= 0) {
+    Files().Close(state.Addition);
+    state.Addition = -1;
+  }
+  CloseCatalogueFile();
+}
 
 void RunDbfcat() {
   SetCloseAll(CloseAllDbfcat);

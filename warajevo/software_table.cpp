@@ -2,15 +2,19 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
+#include <iterator>
 #include <string_view>
 
 #include "catalog/catalogue_output.h"
+#include "catalog/progress.h"
+#include "catalog/text_column.h"
+#include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/name_lookup.h"
 #include "platform/program_exit.h"
-#include "warajevo/dbfcat_state.h"
+#include "warajevo/addition_table.h"
+#include "warajevo/dbfcat.h"
 
 namespace vorlik {
 namespace {
@@ -20,12 +24,7 @@ constexpr std::size_t kDescriptorSize = 32;
 constexpr unsigned char kEndMarker = 0x1A;
 
 int OpenSource(const char* name, const char* action) {
-  int handle = -ENOMEM;
-  try {
-    handle = Files().Open(ResolveFixedName(name), OpenMode::kReadOnly);
-  } catch (const std::bad_alloc&) {
-    // The directory listing that finds the name did not fit in memory.
-  }
+  const int handle = OpenFixedName(name, OpenMode::kReadOnly);
   if (handle < 0) FailSystem(action, handle);
   return handle;
 }
@@ -115,18 +114,154 @@ bool ReadSoftwareRecord(DbfcatState& state) {
   return false;
 }
 
-void CloseAllDbfcat() {
-  DbfcatState& state = Dbfcat();
-  if (state.Source >= 0) {
-    Files().Close(state.Source);
-    state.Source = -1;
-    state.SourceReader.Detach();
+namespace {
+
+// The raw bytes of a known field in `record`.
+std::string_view FieldOf(const DbfcatState& state, const unsigned char* record, FieldIndex index) {
+  const KnownField& field = state.Fields[index];
+  return {reinterpret_cast<const char*>(record) + field.Offset, field.Length};
+}
+
+// The raw bytes of a known field in the current record.
+std::string_view Field(const DbfcatState& state, FieldIndex index) {
+  return FieldOf(state, state.Record, index);
+}
+
+std::string_view AdditionBytes(const DbfcatState& state, std::size_t start, std::size_t length) {
+  return {reinterpret_cast<const char*>(state.Held.Current) + start, length};
+}
+
+// A code column becomes the code's text when ADDITION.DBF knows the code.
+template <std::size_t N>
+bool ReplaceCode(DbfcatState& state, AdditionLookup lookup, char (&column)[N],
+                 std::size_t max_length = N - 1) {
+  if (!LookupAddition(state, lookup, column)) return false;
+  SetColumn(column, AdditionBytes(state, kCodeTextStart, kAdditionRecordSize - kCodeTextStart),
+            max_length);
+  return true;
+}
+
+const char* ExtensionOf(unsigned char kind) {
+  switch (kind) {
+    case 'T':
+      return ".TAP";
+    case 'S':
+      return ".Z80";
+    default:
+      return ".MDR";
   }
-  if (state.Addition >= 0) {
-    Files().Close(state.Addition);
-    state.Addition = -1;
+}
+
+// The directory of the matched file entry, without its trailing blanks (the
+// first character always stays), goes to the game directories when it has
+// two characters or more.
+void OfferDirectory(const DbfcatState& state) {
+  const char* directory = reinterpret_cast<const char*>(state.Held.Current) + kDirectoryStart;
+  std::size_t length = kDirectoryLength;
+  while (length > 1 && directory[length - 1] == ' ') --length;
+  length = strnlen(directory, length);
+  if (length >= 2) AddGameDir(std::string_view(directory, length));
+}
+
+// The file entry's key is TRAKA without its first character.
+std::string_view FileEntryKey(std::string_view traka) {
+  return traka.empty() ? std::string_view() : traka.substr(1);
+}
+
+std::string_view FileEntryKey(const CatalogueEntry& entry) {
+  return FileEntryKey(std::string_view(entry.FileName));
+}
+
+// A field's text as its column takes it: at most `max_length` bytes, up to
+// the first NUL.
+std::string_view ColumnText(std::string_view field, std::size_t max_length) {
+  const std::string_view text = field.substr(0, max_length);
+  return text.substr(0, text.find('\0'));
+}
+
+constexpr AdditionLookup kLookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
+                                       AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
+
+// The keys of the four lookups of `record`, as ConvertSoftwareRecord asks
+// them: the code columns and the file entry's key, in the order of kLookups.
+struct LookupKeys {
+  std::string_view Keys[std::size(kLookups)];
+};
+
+// The code columns take four characters of their fields, the file name ten.
+constexpr std::size_t kCodeLength = 4;
+constexpr std::size_t kTrakaLength = 10;
+
+LookupKeys KeysOf(const DbfcatState& state, const unsigned char* record) {
+  LookupKeys keys;
+  keys.Keys[0] = ColumnText(FieldOf(state, record, kProizvodj), kCodeLength);
+  keys.Keys[1] = ColumnText(FieldOf(state, record, kVrsta), kCodeLength);
+  keys.Keys[2] = ColumnText(FieldOf(state, record, kMaterjezik), kCodeLength);
+  keys.Keys[3] = FileEntryKey(ColumnText(FieldOf(state, record, kTraka), kTrakaLength));
+  return keys;
+}
+
+// The slots and records of the lookups lie anywhere in tables of many
+// megabytes, and a miss costs about as much as the rest of the record's
+// conversion. So they are fetched a record ahead:
+// the current record's slots were asked for while the record before it was
+// converted, its records are asked for now, before the progress line goes
+// to the system, and the slots of the record read ahead are asked for next.
+// A fetch outlives the system calls between it and its use.
+void PrefetchLookups(const DbfcatState& state, const LookupKeys& now) {
+  const AdditionIndex& index = state.Held.Index;
+  for (std::size_t i = 0; i < std::size(kLookups); ++i)
+    index.PrefetchRecord(kLookups[i], now.Keys[i]);
+  if (state.Ahead != AheadRead::kRecord) return;
+  const LookupKeys ahead = KeysOf(state, state.AheadRecord);
+  for (std::size_t i = 0; i < std::size(kLookups); ++i)
+    index.PrefetchSlot(kLookups[i], ahead.Keys[i]);
+}
+
+void SetFileEntry(DbfcatState& state, CatalogueEntry& entry) {
+  if (!LookupAddition(state, AdditionLookup::kFileEntry, FileEntryKey(entry))) {
+    entry.FileName[0] = '\0';
+    return;
   }
-  CloseCatalogueFile();
+  SetColumn(entry.FileName, AdditionBytes(state, kEntryNameStart, kEntryNameLength));
+  std::strcat(entry.FileName, ExtensionOf(state.Held.Current[kAdditionKind]));
+  for (char* c = entry.FileName; *c != '\0'; ++c) *c = AsciiUpper(*c);
+  OfferDirectory(state);
+}
+
+void SetMemory(CatalogueEntry& entry) {
+  const std::string_view memory = entry.Memory;
+  const bool big = memory == "128 " || memory == "+2  " || memory == "+3  ";
+  SetColumn(entry.Memory, big ? "128" : " 48");
+}
+
+}  // namespace
+
+void ConvertSoftwareRecord(DbfcatState& state) {
+  CatalogueEntry& entry = Catalogue().Entry;
+
+  ++state.RecordCount;
+  SetColumn(entry.Title, Field(state, kPunoime), 30);
+  SetColumn(entry.Year, Field(state, kGodiste), 4);
+  SetColumn(entry.Memory, Field(state, kKompjuter), 4);
+  SetColumn(entry.FileName, Field(state, kTraka), kTrakaLength);
+  const LookupKeys keys = KeysOf(state, state.Record);
+  SetColumn(entry.Publisher, keys.Keys[0]);
+  SetColumn(entry.ProgramType, keys.Keys[1]);
+  SetColumn(entry.Language, keys.Keys[2]);
+
+  PrefetchLookups(state, keys);
+  ShowProgress(state.RecordCount);
+
+  ReplaceCode(state, AdditionLookup::kPublisher, entry.Publisher);
+  ReplaceCode(state, AdditionLookup::kProgramType, entry.ProgramType);
+  // The language column keeps three characters of the code's text.
+  if (!ReplaceCode(state, AdditionLookup::kLanguage, entry.Language, 3)) {
+    SetColumn(entry.Language, "Eng");
+  }
+  SetFileEntry(state, entry);
+  SetMemory(entry);
+  WriteCatalogueLine();
 }
 
 }  // namespace vorlik

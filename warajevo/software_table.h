@@ -1,4 +1,5 @@
-// SOFTWARE.DBF: opening the Warajevo tables, the header check, the records.
+// SOFTWARE.DBF: opening the Warajevo tables, the header check, reading the
+// records and turning each into the catalogue entry and its line.
 #pragma once
 
 namespace vorlik {
@@ -15,7 +16,9 @@ void OpenTables(DbfcatState& state);
 // ends the run only at the call that comes to it.
 bool ReadSoftwareRecord(DbfcatState& state);
 
-// Closes whichever of SOFTWARE.DBF, ADDITION.DBF and the destination is open.
-void CloseAllDbfcat();
+// Counts the record in state.Record, shows the progress line, fills the
+// catalogue entry (with the lookups in ADDITION.DBF and the game directory)
+// and appends its line to the destination.
+void ConvertSoftwareRecord(DbfcatState& state);
 
 }  // namespace vorlik

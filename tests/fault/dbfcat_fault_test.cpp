@@ -10,7 +10,6 @@
 #include "tests/support/in_process_run.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"
-#include "warajevo/dbfcat_state.h"
 
 namespace vorlik::testing {
 namespace {

@@ -6,7 +6,6 @@
 #include "tests/fault/fault_loop.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"
-#include "warajevo/dbfcat_state.h"
 
 namespace vorlik::testing {
 namespace {

@@ -17,7 +17,6 @@
 #include "tests/support/memory_file_system.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"
-#include "warajevo/dbfcat_state.h"
 
 namespace vorlik::testing {
 namespace {

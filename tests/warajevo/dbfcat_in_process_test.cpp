@@ -15,7 +15,6 @@
 #include "tools/sample_catalogues.h"
 #include "tools/warajevo_tables.h"
 #include "warajevo/dbfcat.h"
-#include "warajevo/dbfcat_state.h"
 
 namespace vorlik {
 namespace {
