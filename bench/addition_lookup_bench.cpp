@@ -1,7 +1,7 @@
 // The addition-table lookups at collection scale: the in-memory index that
 // DBFCAT answers from, against a plain scan of the table held in memory and
 // against the scan with one seek and one read per record from the file.
-// The questions are those a conversion of the synthetic catalogue asks.
+// The lookups are those a conversion of the synthetic catalogue asks.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,8 +23,8 @@ namespace {
 constexpr std::int64_t kFirstRecordOffset = 66;
 
 struct Fixture {
-  std::string Table;                        // the records of ADDITION.DBF, as DBFCAT holds them
-  std::vector<AdditionQuestion> Questions;  // those that reach the table (key not blank)
+  std::string Table;                      // the records of ADDITION.DBF, as DBFCAT holds them
+  std::vector<AdditionLookupCall> Calls;  // those that reach the table (key not blank)
 };
 
 // The first record in file order whose kind answers and whose compared
@@ -43,7 +43,7 @@ std::int64_t ScanAddition(const unsigned char* table, std::size_t size, char kin
   return AdditionIndex::kNotFound;
 }
 
-// The kind of lookup that a question's kind character stands for.
+// The kind of lookup that a lookup's kind character stands for.
 AdditionLookup LookupOf(char kind) {
   switch (kind) {
     case 'P':
@@ -57,7 +57,7 @@ AdditionLookup LookupOf(char kind) {
   }
 }
 
-// The questions are taken in a walk that visits all kinds and all parts of
+// The lookups are taken in a walk that visits all kinds and all parts of
 // the table even when a slow benchmark runs only a few iterations.
 std::size_t Next(std::size_t i, std::size_t count) {
   return (i + 7919) % count;
@@ -74,70 +74,70 @@ const Fixture& FixtureFor(std::size_t records) {
   const WarajevoCatalogue catalogue = MakeWarajevoCatalogue(records);
   Fixture fixture;
   fixture.Table = catalogue.AdditionRecords;
-  for (const AdditionQuestion& question : QuestionsOf(catalogue))
-    if (!Blank(question.Key)) fixture.Questions.push_back(question);
+  for (const AdditionLookupCall& call : LookupCallsOf(catalogue))
+    if (!Blank(call.Key)) fixture.Calls.push_back(call);
 
   // The index must give the scan's answers, or the timings compare nothing.
   AdditionIndex index;
   const auto* bytes = reinterpret_cast<const unsigned char*>(fixture.Table.data());
   index.Assign(bytes, fixture.Table.size());
-  // A sample of the questions; a smaller one at the largest sizes, where
+  // A sample of the lookups; a smaller one at the largest sizes, where
   // each scan reads most of a table of hundreds of megabytes.
   const std::size_t samples = records > 100000 ? 200 : 2000;
-  const std::size_t step = fixture.Questions.size() / samples + 1;
-  for (std::size_t i = 0; i < fixture.Questions.size(); i += step) {
-    const AdditionQuestion& q = fixture.Questions[i];
+  const std::size_t step = fixture.Calls.size() / samples + 1;
+  for (std::size_t i = 0; i < fixture.Calls.size(); i += step) {
+    const AdditionLookupCall& q = fixture.Calls[i];
     if (index.Find(LookupOf(q.Kind), q.Key) !=
         ScanAddition(bytes, fixture.Table.size(), q.Kind, q.Key)) {
-      std::fprintf(stderr, "index and scan differ at question %zu\n", i);
+      std::fprintf(stderr, "index and scan differ at lookup %zu\n", i);
       std::abort();
     }
   }
   return fixtures.emplace(records, std::move(fixture)).first->second;
 }
 
-// One question per iteration, the index built and warm.
+// One lookup per iteration, the index built and warm.
 void BM_IndexFind(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<std::size_t>(state.range(0)));
   AdditionIndex index;
   index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()), fixture.Table.size());
-  for (const AdditionQuestion& q : fixture.Questions) index.Find(LookupOf(q.Kind), q.Key);
+  for (const AdditionLookupCall& q : fixture.Calls) index.Find(LookupOf(q.Kind), q.Key);
   std::size_t i = 0;
   for (auto _ : state) {
-    const AdditionQuestion& q = fixture.Questions[i];
+    const AdditionLookupCall& q = fixture.Calls[i];
     benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), q.Key));
-    i = Next(i, fixture.Questions.size());
+    i = Next(i, fixture.Calls.size());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// All the questions of one conversion, the index built from nothing.
+// All the lookups of one conversion, the index built from nothing.
 void BM_IndexWholeRun(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
     AdditionIndex index;
     index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()),
                  fixture.Table.size());
-    for (const AdditionQuestion& q : fixture.Questions)
+    for (const AdditionLookupCall& q : fixture.Calls)
       benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), q.Key));
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Questions.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Calls.size()));
 }
 
-// One question per iteration, answered by a scan of the table in memory.
+// One lookup per iteration, answered by a scan of the table in memory.
 void BM_ScanInMemory(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<std::size_t>(state.range(0)));
   const auto* bytes = reinterpret_cast<const unsigned char*>(fixture.Table.data());
   std::size_t i = 0;
   for (auto _ : state) {
-    const AdditionQuestion& q = fixture.Questions[i];
+    const AdditionLookupCall& q = fixture.Calls[i];
     benchmark::DoNotOptimize(ScanAddition(bytes, fixture.Table.size(), q.Kind, q.Key));
-    i = Next(i, fixture.Questions.size());
+    i = Next(i, fixture.Calls.size());
   }
   state.SetItemsProcessed(state.iterations());
 }
 
-// One question per iteration, answered by the scan without memory of the
+// One lookup per iteration, answered by the scan without memory of the
 // table: a seek to the first record, then one read per record.
 void BM_ScanFromFile(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<std::size_t>(state.range(0)));
@@ -159,7 +159,7 @@ void BM_ScanFromFile(benchmark::State& state) {
   std::size_t i = 0;
   unsigned char record[kAdditionRecordSize + 1] = {};
   for (auto _ : state) {
-    const AdditionQuestion& q = fixture.Questions[i];
+    const AdditionLookupCall& q = fixture.Calls[i];
     const std::size_t start = q.Kind == 0 ? 3 : 2;
     std::int64_t found = AdditionIndex::kNotFound;
     ::lseek(handle, kFirstRecordOffset, SEEK_SET);
@@ -175,7 +175,7 @@ void BM_ScanFromFile(benchmark::State& state) {
       }
     }
     benchmark::DoNotOptimize(found);
-    i = Next(i, fixture.Questions.size());
+    i = Next(i, fixture.Calls.size());
   }
   ::close(handle);
   std::filesystem::remove(path);

@@ -180,15 +180,15 @@ WarajevoCatalogue MakeWarajevoCatalogue(std::size_t records) {
   return catalogue;
 }
 
-std::vector<AdditionQuestion> QuestionsOf(const WarajevoCatalogue& catalogue) {
-  std::vector<AdditionQuestion> questions;
+std::vector<AdditionLookupCall> LookupCallsOf(const WarajevoCatalogue& catalogue) {
+  std::vector<AdditionLookupCall> lookups;
   for (const fixtures::SoftwareRow& row : catalogue.Rows) {
-    questions.push_back({'P', fixtures::Padded(row.Publisher, 4)});
-    questions.push_back({'V', fixtures::Padded(row.Type, 4)});
-    questions.push_back({'J', fixtures::Padded(row.Language, 4)});
-    questions.push_back({0, fixtures::Padded(row.Tape, 10).substr(1)});
+    lookups.push_back({'P', fixtures::Padded(row.Publisher, 4)});
+    lookups.push_back({'V', fixtures::Padded(row.Type, 4)});
+    lookups.push_back({'J', fixtures::Padded(row.Language, 4)});
+    lookups.push_back({0, fixtures::Padded(row.Tape, 10).substr(1)});
   }
-  return questions;
+  return lookups;
 }
 
 bool WriteWarajevoCatalogue(const WarajevoCatalogue& catalogue, const std::string& directory) {

@@ -24,14 +24,14 @@ struct WarajevoCatalogue {
 };
 WarajevoCatalogue MakeWarajevoCatalogue(std::size_t records);
 
-// A question that the converter asks of ADDITION.DBF: kind 'P', 'V', 'J' or
+// A lookup that the converter makes in ADDITION.DBF: kind 'P', 'V', 'J' or
 // 0 (a file entry), and the key as the converter passes it.
-struct AdditionQuestion {
+struct AdditionLookupCall {
   char Kind;
   std::string Key;
 };
-// The four questions of each program, in the order of the conversion.
-std::vector<AdditionQuestion> QuestionsOf(const WarajevoCatalogue& catalogue);
+// The four lookups of each program, in the order of the conversion.
+std::vector<AdditionLookupCall> LookupCallsOf(const WarajevoCatalogue& catalogue);
 
 // Writes SOFTWARE.DBF and ADDITION.DBF into `directory`; false on failure.
 bool WriteWarajevoCatalogue(const WarajevoCatalogue& catalogue, const std::string& directory);

@@ -1,4 +1,4 @@
-// The in-memory index must answer every question exactly as a scan of the
+// The in-memory index must answer every lookup exactly as a scan of the
 // table from its first record would.
 #include "warajevo/addition_table.h"
 
@@ -37,7 +37,7 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
   // A small alphabet makes equal and prefix-equal keys frequent.
   const std::string alphabet("AB \0x", 5);
   const std::string kinds = "PVJTSMZ*";
-  const char questions[] = {'P', 'V', 'J', 0};
+  const char lookup_kinds[] = {'P', 'V', 'J', 0};
   const AdditionLookup lookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
                                     AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
   for (int round = 0; round < 200; ++round) {
@@ -54,8 +54,8 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
     AdditionIndex index;
     index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size());
     for (int q = 0; q < 60; ++q) {
-      const std::size_t which = random() % sizeof questions;
-      const char kind = questions[which];
+      const std::size_t which = random() % sizeof lookup_kinds;
+      const char kind = lookup_kinds[which];
       std::string key;
       const std::size_t length = 1 + random() % 10;
       for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
