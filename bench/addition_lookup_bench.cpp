@@ -1,7 +1,7 @@
 // The addition-table lookups at collection scale: the in-memory index that
 // DBFCAT answers from, against a plain scan of the table held in memory and
 // against the scan with one seek and one read per record from the file.
-// The lookups are those a conversion of the synthetic catalogue asks.
+// The lookups are those a conversion of the synthetic catalogue makes.
 #include <fcntl.h>
 #include <unistd.h>
 
