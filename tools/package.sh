@@ -40,24 +40,24 @@ finish() {
 # with apt-get when missing (as root), or the script ends saying what to
 # install.
 install_checkers() {
-  local missing=() name
+  local absent=() name
   for name in mandoc lintian; do
-    command -v "$name" > /dev/null || missing+=("$name")
+    command -v "$name" > /dev/null || absent+=("$name")
   done
-  [[ ${#missing[@]} -eq 0 ]] && return
+  [[ ${#absent[@]} -eq 0 ]] && return
   if [[ $(id -u) != 0 ]] || ! command -v apt-get > /dev/null; then
-    echo "package: not installed: ${missing[*]} (the checks need mandoc and lintian);" \
-      "install with 'sudo apt-get install ${missing[*]}', or run this script as root to have" \
+    echo "package: not installed: ${absent[*]} (the checks need mandoc and lintian);" \
+      "install with 'sudo apt-get install ${absent[*]}', or run this script as root to have" \
       "it install them"
     exit 1
   fi
-  echo "== installing ${missing[*]} with apt-get (the checks of the packages need them)"
+  echo "== installing ${absent[*]} with apt-get (the checks of the packages need them)"
   local log
   log=$(mktemp)
-  if ! (apt_get update -qq && apt_get install -y -qq "${missing[@]}") > "$log" 2>&1; then
+  if ! (apt_get update -qq && apt_get install -y -qq "${absent[@]}") > "$log" 2>&1; then
     tail -n 20 "$log"
     rm -f "$log"
-    echo "package: could not install ${missing[*]} with apt-get (see above);" \
+    echo "package: could not install ${absent[*]} with apt-get (see above);" \
       "install it and run this script again"
     exit 1
   fi
