@@ -62,6 +62,11 @@ install_checkers() {
     exit 1
   fi
   rm -f "$log"
+  for name in "${absent[@]}"; do
+    command -v "$name" > /dev/null && continue
+    echo "package: apt-get installed $name, but there is still no $name on PATH"
+    exit 1
+  done
 }
 
 # package PRESET DIR GENERATOR LABEL: builds PRESET into its folder DIR and
