@@ -7,8 +7,8 @@
 # --large adds the sizes of the largest collections, 1,000,000 and
 # 4,000,000 programs (about 1.2 GB of catalogues and several minutes).
 #
-# Environment: BUILD_DIR (default build-bench, a Release build of bench/ on
-# its own), SIZES (default "5000 20000 80000", with --large "80000 320000
+# Built with preset bench (Release, with the benchmark) into build/bench.
+# Environment: SIZES (default "5000 20000 80000", with --large "80000 320000
 # 1000000 4000000"), RUNS (timed runs per program and size, default 7; the
 # median is shown), LOOKUP=0 to leave out the lookup benchmark.
 set -euo pipefail
@@ -24,9 +24,7 @@ for argument in "$@"; do
   esac
 done
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$top/build-bench}
-mkdir -p "$build"
-build=$(cd "$build" && pwd)
+build=$top/build/bench
 if [ "$large" = 1 ]; then
   sizes=${SIZES:-"80000 320000 1000000 4000000"}
 else
@@ -35,14 +33,8 @@ fi
 runs=${RUNS:-7}
 data=$build/bench-data
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  generator=()
-  if command -v ninja >/dev/null 2>&1; then generator=(-G Ninja); fi
-  cmake -S "$top/bench" -B "$build" "${generator[@]}" -DCMAKE_BUILD_TYPE=Release \
-    -DVORLIK_TESTS=OFF >/dev/null
-fi
-cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target dbfcat prismcat \
-  make_bench_catalogue floor_run addition_lookup_bench >/dev/null
+"$top/tools/build.sh" bench dbfcat prismcat make_bench_catalogue floor_run \
+  addition_lookup_bench >/dev/null
 
 program() { find "$build" -name "$1" -type f -perm -u+x -print -quit; }
 dbfcat=$(program dbfcat)

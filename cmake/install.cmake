@@ -5,7 +5,9 @@
 # Native builds install the programs into bin, their manual pages
 # (compressed with gzip) into the man1 directory, and the user README, the
 # licence, the Debian copyright file and changelog.Debian.gz into the
-# documentation directory (share/doc/vorlik-tools). A Windows build puts the
+# documentation directory (share/doc/vorlik-tools), with the two sample
+# catalogues that make_samples writes, warajevo/ and rainbow/, in its
+# examples/ folder to try the programs on. A Windows build puts the
 # .exe programs, README.txt, LICENSE.txt and the manual pages rendered as
 # text (dbfcat.txt, ...) side by side at the top of the install tree, all
 # with CR LF: the layout of the Windows zip.
@@ -103,11 +105,22 @@ else()
             > changelog.Debian.gz
     WORKING_DIRECTORY "${vorlik_doc_build}"
     DEPENDS "${VORLIK_SOURCE_TOP}/cmake/debian/changelog")
+  # The examples are written afresh whenever the sample builder changes.
+  add_custom_command(
+    OUTPUT "${vorlik_doc_build}/examples.stamp"
+    COMMAND ${CMAKE_COMMAND} -E rm -rf examples
+    COMMAND make_samples examples
+    COMMAND ${CMAKE_COMMAND} -E touch examples.stamp
+    WORKING_DIRECTORY "${vorlik_doc_build}"
+    DEPENDS make_samples
+    COMMENT "Writing the sample catalogues as examples")
   add_custom_target(vorlik_documents ALL
-    DEPENDS ${packed} "${vorlik_doc_build}/changelog.Debian.gz")
+    DEPENDS ${packed} "${vorlik_doc_build}/changelog.Debian.gz"
+            "${vorlik_doc_build}/examples.stamp")
   install(FILES ${packed} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   install(FILES "${vorlik_doc_build}/README.md" "${VORLIK_SOURCE_TOP}/LICENSE"
                 "${VORLIK_SOURCE_TOP}/cmake/debian/copyright"
                 "${vorlik_doc_build}/changelog.Debian.gz"
           DESTINATION ${vorlik_doc_dir})
+  install(DIRECTORY "${vorlik_doc_build}/examples" DESTINATION ${vorlik_doc_dir})
 endif()

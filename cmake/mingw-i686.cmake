@@ -1,7 +1,7 @@
 # Cross-compiles the tool set as 32-bit Windows programs with mingw-w64
 # (Debian: mingw-w64, or g++-mingw-w64-i686).
 #
-#   cmake -S . -B build-win -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake
+#   cmake --preset mingw       (CMakePresets.json names this file; build/mingw)
 #
 # The -posix threading variant of the compilers is preferred (its C++ library
 # is the complete one); the -win32 variant and the plain names are taken when

@@ -6,11 +6,11 @@
 #
 #   fuzz/run-fuzzers.sh SECONDS [TARGET...]
 #
-# Environment: BUILD_DIR (default build-fuzz), WORKERS (fuzzing processes
-# per target, default 1; all targets run at the same time), WORKERS_dbfcat,
-# WORKERS_prismcat, WORKERS_z80start (the same for one target), CXX_FUZZ
-# (the clang++ to build with). The corpora grow in BUILD_DIR/corpus/TARGET from
-# one run to the next; findings go to BUILD_DIR/findings/TARGET.
+# The fuzzers are built with preset fuzz, into build/fuzz. Environment:
+# WORKERS (fuzzing processes per target, default 1; all targets run at the
+# same time), WORKERS_dbfcat, WORKERS_prismcat, WORKERS_z80start (the same
+# for one target). The corpora grow in build/fuzz/corpus/TARGET from one run
+# to the next; findings go to build/fuzz/findings/TARGET.
 set -euo pipefail
 
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -23,14 +23,10 @@ targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(dbfcat prismcat z80start)
 
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$top/build-fuzz}
+build=$top/build/fuzz
 workers=${WORKERS:-1}
-cxx=${CXX_FUZZ:-$(command -v clang++ || command -v clang++-14 || echo clang++)}
 
-if [ ! -f "$build/CMakeCache.txt" ]; then
-  (cd "$top" && cmake --preset fuzz -B "$build" -DCMAKE_CXX_COMPILER="$cxx") >/dev/null
-fi
-cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" >/dev/null
+"$top/tools/build.sh" fuzz >/dev/null
 
 rm -rf "$build/seeds"
 "$build/fuzz/make_fuzz_seeds" "$build/seeds"

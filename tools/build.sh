@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# Configures and builds the native programs into a build directory, with a
-# preset of CMakePresets.json (VORLIK_PRESET, default: default).
-#   tools/build.sh BUILD_DIR [extra cmake options...]
-# VORLIK_TARGETS may name the targets to build (default: all).
+# Configures and builds one preset of CMakePresets.json into its build
+# folder, build/PRESET:
+#   tools/build.sh PRESET [TARGET...]     (default: every target)
+# Every script builds through here. CMAKE_BUILD_PARALLEL_LEVEL limits the
+# compile jobs (default: Ninja's, one per core and two more).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:?build directory}
+preset=${1:?preset}
 shift
-(cd "$top" && cmake --preset "${VORLIK_PRESET:-default}" -B "$build" "$@") > /dev/null
 targets=()
-for target in ${VORLIK_TARGETS:-}; do targets+=(--target "$target"); done
-cmake --build "$build" --parallel "$(nproc 2> /dev/null || echo 2)" "${targets[@]}"
+for target in "$@"; do targets+=(--target "$target"); done
+(cd "$top" && cmake --preset "$preset") > /dev/null
+cd "$top" && cmake --build --preset "$preset" "${targets[@]}"

@@ -6,6 +6,8 @@
 # and ends with exit code 0 (the Windows tests then report themselves as
 # skipped). A failed installation ends with a non-zero exit code.
 set -euo pipefail
+# shellcheck source=tools/lib/apt.sh
+. "$(dirname "${BASH_SOURCE[0]}")/lib/apt.sh"
 
 have_tools() {
   command -v i686-w64-mingw32-g++ > /dev/null &&
@@ -27,11 +29,9 @@ if ! command -v apt-get > /dev/null || ! command -v dpkg > /dev/null; then
 fi
 
 echo "windows tools: installing mingw-w64, wine and wine32"
-export DEBIAN_FRONTEND=noninteractive
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-# Wait for the lock of another package manager run instead of failing at once.
-apt-get -o DPkg::Lock::Timeout=300 update -q
-apt-get -o DPkg::Lock::Timeout=300 install -y -q mingw-w64 wine wine32:i386
+apt_get update -q
+apt_get install -y -q mingw-w64 wine wine32:i386
 have_tools

@@ -1,81 +1,95 @@
 #!/usr/bin/env bash
 # Builds the packages of the VORLIK tools and checks them:
-#   - lints the manual pages (groff -ww, and mandoc -T lint where installed);
-#   - builds the native programs (preset release: hardened, stripped) and
-#     the Debian package (cpack -G DEB), lists it, checks it with lintian
-#     (an E: or W: line fails; lintian is installed when missing and this
-#     runs as root), unpacks it into a scratch root (dpkg -x), renders the
-#     installed manual pages, runs the installed dbfcat and prismcat on the
-#     bundled sample catalogues and compares everything they print and write
-#     with a run of the freshly built programs and with the expected files of
-#     the tests, and runs the installed z80start with a stand-in z80.exe;
+#   - needs mandoc and lintian for its checks: when one is missing, it says
+#     so and, as root with apt-get, installs it (saying what it installs
+#     first); otherwise, or when the installation fails, it stops with a
+#     message that names what to install;
+#   - builds the native programs (preset release: hardened, stripped, into
+#     build/release), lints the manual pages (groff -ww and mandoc -T lint),
+#     makes the Debian package (cpack -G DEB), lists it, checks it with
+#     lintian (an E: or W: line fails), unpacks it into a scratch root
+#     (dpkg -x), renders the installed manual pages, copies each installed
+#     example catalogue to a scratch folder and runs the installed dbfcat or
+#     prismcat there, compares everything they print and write with a run of
+#     the freshly built programs on the samples and with the expected files
+#     of the tests, and runs the installed z80start with a stand-in z80.exe;
 #   - where the mingw-w64 cross compiler is installed, cross-builds the
-#     Windows programs (preset mingw), makes the zip (cpack -G ZIP), lists
-#     its content and checks that its programs are stripped and its text
-#     files (README.txt, LICENSE.txt, the manual pages as text) have CR LF;
-#     otherwise says why the zip was skipped (a failure under CI=true).
+#     Windows programs (preset mingw, into build/mingw), makes the zip
+#     (cpack -G ZIP), lists its content and checks that its programs are
+#     stripped and its text files (README.txt, LICENSE.txt, the manual pages
+#     as text) have CR LF; otherwise says why the zip was skipped (a failure
+#     under CI=true).
 # Ends with "package: N passed, N failed" and a non-zero exit code on any
-# failure. Environment:
-#   VORLIK_PACKAGE_BUILD      native build directory (default: build-pkg)
-#   VORLIK_PACKAGE_WIN_BUILD  Windows build directory (default: build-pkg-win)
+# failure.
 set -euo pipefail
 
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VORLIK_PACKAGE_BUILD:-$top/build-pkg}
-win_build=${VORLIK_PACKAGE_WIN_BUILD:-$top/build-pkg-win}
-jobs=$(nproc 2> /dev/null || echo 2)
+build=$top/build/release
+win_build=$top/build/mingw
 
 # shellcheck source=tools/lib/report.sh
 . "$top/tools/lib/report.sh"
+# shellcheck source=tools/lib/apt.sh
+. "$top/tools/lib/apt.sh"
 finish() {
   report_summary package
   exit
 }
 
-# install_missing COMMAND PACKAGE: installs PACKAGE when COMMAND is missing
-# and this runs as root with apt-get.
-install_missing() {
-  command -v "$1" > /dev/null && return
-  [[ $(id -u) == 0 ]] && command -v apt-get > /dev/null || return 0
-  (apt-get -o DPkg::Lock::Timeout=300 update -qq &&
-    DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=300 install -y -qq "$2") \
-    > /dev/null 2>&1 || echo "note: $2 could not be installed"
+# install_checkers: mandoc and lintian, which the checks need, installed
+# with apt-get when missing (as root), or the script ends saying what to
+# install.
+install_checkers() {
+  local absent=() name
+  for name in mandoc lintian; do
+    command -v "$name" > /dev/null || absent+=("$name")
+  done
+  [[ ${#absent[@]} -eq 0 ]] && return
+  if [[ $(id -u) != 0 ]] || ! command -v apt-get > /dev/null; then
+    echo "package: not installed: ${absent[*]} (the checks need mandoc and lintian);" \
+      "install with 'sudo apt-get install ${absent[*]}', or run this script as root to have" \
+      "it install them"
+    exit 1
+  fi
+  echo "== installing ${absent[*]} with apt-get (the checks of the packages need them)"
+  local log
+  log=$(mktemp)
+  if ! (apt_get update -qq && apt_get install -y -qq "${absent[@]}") > "$log" 2>&1; then
+    tail -n 20 "$log"
+    rm -f "$log"
+    echo "package: could not install ${absent[*]} with apt-get (see above);" \
+      "install it and run this script again"
+    exit 1
+  fi
+  rm -f "$log"
+  for name in "${absent[@]}"; do
+    command -v "$name" > /dev/null && continue
+    echo "package: apt-get installed $name, but there is still no $name on PATH"
+    exit 1
+  done
 }
 
-# configure PRESET DIR LABEL: configures DIR with PRESET; ends the script
-# on a failure.
-configure() {
-  mkdir -p "$2"
-  (cd "$top" && cmake --preset "$1" -B "$2") > "$2/package-configure.log" 2>&1 \
-    || { cat "$2/package-configure.log"; report FAIL "$3 configure"; finish; }
-}
-
-# package PRESET DIR GENERATOR LABEL: configures DIR with PRESET, builds it
-# and makes its package; ends the script on a failure.
+# package PRESET DIR GENERATOR LABEL: builds PRESET into its folder DIR and
+# makes its package; ends the script on a failure.
 package() {
   local preset=$1 dir=$2 generator=$3 label=$4
-  configure "$preset" "$dir" "$label"
-  cmake --build "$dir" --parallel "$jobs" > "$dir/package-build.log" 2>&1 \
+  mkdir -p "$dir"
+  "$top/tools/build.sh" "$preset" > "$dir/package-build.log" 2>&1 \
     || { tail -n 40 "$dir/package-build.log"; report FAIL "$label build"; finish; }
   rm -f "$dir"/*.deb "$dir"/*.zip
   (cd "$dir" && cpack -G "$generator") > "$dir/package-cpack.log" 2>&1 \
     || { cat "$dir/package-cpack.log"; report FAIL "cpack -G $generator"; finish; }
 }
 
-install_missing mandoc mandoc
-install_missing lintian lintian
+install_checkers
 programs=(dbfcat prismcat z80start)
 
 # --- native build and the Debian package ------------------------------------
 echo "== native build and Debian package in $build"
-configure release "$build" native
+package release "$build" DEB native
 
 # The manual pages as installed: with the version and date in the header.
 echo "== manual pages"
-linters=0
-command -v groff > /dev/null && linters=$((linters + 1))
-command -v mandoc > /dev/null && linters=$((linters + 1))
-[[ $linters -gt 0 ]] || report FAIL "manual pages" "neither groff nor mandoc is installed"
 for program in "${programs[@]}"; do
   page=$build/doc/$program.1
   out=""
@@ -83,13 +97,10 @@ for program in "${programs[@]}"; do
   if command -v groff > /dev/null; then
     out+=$(groff -ww -man -z "$page" 2>&1) || out+=" (groff failed)"
   fi
-  if command -v mandoc > /dev/null; then
-    out+=${out:+; }$(mandoc -T lint "$page" 2>&1) || out+=" (mandoc -T lint failed)"
-  fi
+  out+=${out:+; }$(mandoc -T lint "$page" 2>&1) || out+=" (mandoc -T lint failed)"
   if [[ -z $out ]]; then report ok "$program.1 lints clean"; else report FAIL "$program.1" "$out"; fi
 done
 
-package release "$build" DEB native
 debs=("$build"/*.deb)
 deb=${debs[0]}
 [[ -f $deb ]] || { report FAIL "cpack -G DEB" "no .deb made"; finish; }
@@ -103,6 +114,8 @@ expected=("$doc/README.md" "$doc/LICENSE" "$doc/copyright" "$doc/changelog.Debia
 for program in "${programs[@]}"; do
   expected+=("./usr/bin/$program" "./usr/share/man/man1/$program.1.gz")
 done
+expected+=("$doc/examples/warajevo/SOFTWARE.DBF" "$doc/examples/warajevo/ADDITION.DBF"
+  "$doc/examples/rainbow/RAINBOW.CFG")
 listing=$(dpkg-deb --contents "$deb" | awk '{print $NF}')
 missing=""
 for path in "${expected[@]}"; do
@@ -147,11 +160,14 @@ for program in "${programs[@]}"; do
   if [[ -z $warnings ]]; then report ok "installed $program.1.gz renders"; else report FAIL "installed $program.1.gz" "$warnings"; fi
 done
 
-# --- the installed converters on the sample catalogues ----------------------
+# --- the installed converters on the installed examples ---------------------
+# As the manual pages tell a user: copy an example to a folder of one's own
+# and run the program there. The built programs run on freshly made samples.
 work=$build/pkg-runs
 rm -rf "$work"
-mkdir -p "$work"
-"$build/tools/make_samples" "$work/installed"
+mkdir -p "$work/installed"
+examples=$root/usr/share/doc/vorlik-tools/examples
+[[ -d $examples ]] && cp -R "$examples/." "$work/installed/"
 "$build/tools/make_samples" "$work/built"
 
 # run_converter NAME PROGRAM SAMPLE_DIR: runs PROGRAM there; the exit code,
@@ -167,7 +183,7 @@ check_converter() {
   local program=$1 sample=$2 built=$3 golden=$4
   shift 4
   if [[ ! -d $work/installed/$sample ]]; then
-    report FAIL "$program" "make_samples wrote no $sample sample"
+    report FAIL "$program" "the package holds no example $sample"
     return
   fi
   run_converter "$program" "$root/usr/bin/$program" "$work/installed/$sample"
@@ -186,7 +202,7 @@ check_converter() {
   if [[ -d $golden ]]; then
     expect_golden "$golden" "$work/installed/$program.stdout" "$work/installed/$sample" "$@"
   fi
-  report_problems "installed $program on the $sample sample"
+  report_problems "installed $program on a copy of the installed example $sample"
 }
 
 echo "== installed programs in $root"

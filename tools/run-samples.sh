@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # The main job on the bundled sample catalogues, as a demonstration: builds
-# the programs, writes the samples into out/samples, runs each converter in
-# its catalogue's directory and shows what it printed (the progress line,
-# which a terminal shows rewritten in place, collapsed into one line), its
-# exit code and the files it wrote (CR shown as ^M, line ends as $), each
-# catalogue line with the edge case of the sample that it shows.
+# the programs (preset default, into build/default), writes the samples into
+# out/samples, runs each converter in its catalogue's directory and shows
+# what it printed (the progress line, which a terminal shows rewritten in
+# place, collapsed into one line), its exit code and the files it wrote (CR
+# shown as ^M, line ends as $), each catalogue line with the edge case of the
+# sample that it shows.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$top/build}
-VORLIK_TARGETS="make_samples dbfcat prismcat" "$top/tools/build.sh" "$build" > /dev/null
+build=$top/build/default
+"$top/tools/build.sh" default make_samples dbfcat prismcat > /dev/null
 samples=$top/out/samples
 rm -rf "$samples"
 "$build/tools/make_samples" "$samples"

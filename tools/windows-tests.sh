@@ -1,25 +1,22 @@
 #!/usr/bin/env bash
 # Builds the 32-bit Windows programs with mingw-w64 and tests them under wine.
 #
-#   tools/windows-tests.sh            build into build-win/ and run the tests
+#   tools/windows-tests.sh            build preset mingw (into build/mingw) and run the tests
 #
 # Where the cross compiler or wine is missing, the tests are reported as
 # skipped (with the reason) and the script ends with exit code 0; under CI
 # (CI=true) a skip is a failure, exit code 1. tools/install-windows-tools.sh
 # installs both. Every wine run of the script shares one wine server, started
-# before the first of them and ended at the end. Environment:
-#   VORLIK_WINDOWS_BUILD  build directory (default: build-win in the source tree)
-#   VORLIK_WERROR         ON (default) or OFF: warnings as errors in the cross build
-#   BUILD_DIR             the native build with the end-to-end tests (default: build)
+# before the first of them and ended at the end. The end-to-end test
+# programs come from the native build of preset default (build/default).
 # The wine prefix lives in the build directory and is created once, on the
 # first run; later runs reuse it.
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build=${VORLIK_WINDOWS_BUILD:-$root/build-win}
+build=$root/build/mingw
 # The native build whose end-to-end test programs are run against the Windows builds.
-native=${BUILD_DIR:-$root/build}
-werror=${VORLIK_WERROR:-ON}
+native=$root/build/default
 
 skip() {
   if [[ ${CI:-} == true ]]; then
@@ -59,11 +56,7 @@ run_wine() {
 
 build_programs() {
   echo "== cross build in $build"
-  (cd "$root" && cmake --preset mingw -B "$build" -DVORLIK_WERROR="$werror") > /dev/null
-  cmake --build "$build" --parallel
-  cmake -S "$root/tests/windows" -B "$build/windows-tests" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" > /dev/null
-  cmake --build "$build/windows-tests" --parallel
+  "$root/tools/build.sh" mingw
 }
 
 # Starts the wine server of the prefix for the whole run, so that wine
