@@ -74,10 +74,21 @@ int LockExclusive(int fd) {
 
 #endif
 
-// A call that blocked (a FIFO read, an open or a lock wait) and was
-// interrupted ends the run when a stop signal arrived (EndIfStopRequested):
-// nothing of the user's files is half written while the run waits.
-// Otherwise the call is made again.
+// A write given up for a stop signal. The console's writes report it, and
+// the text they carry is dropped; an output of the user's ends the run right
+// here. Only pipes and FIFOs block a write (one to a disk file is not
+// interrupted by the stop signals), and nothing that went into one can be
+// taken back: a catalogue line is far shorter than what a pipe takes in one
+// piece, so none of it went in; of a longer text, the part already taken
+// stays in the FIFO.
+long StoppedWrite(int handle) {
+  if (handle > kStderrHandle) EndIfStopRequested();
+  return -EINTR;
+}
+
+// A call that blocked (a FIFO read or write, an open or a lock wait) and
+// was interrupted ends the run when a stop signal arrived
+// (EndIfStopRequested). Otherwise the call is made again.
 class NativeFs final : public FileSystem {
  public:
   int Open(const std::string& path, OpenMode mode) override {
@@ -121,11 +132,12 @@ class NativeFs final : public FileSystem {
 
   long Write(int handle, const void* buffer, std::size_t count) override {
 #ifndef _WIN32
-    // Once a stop signal has come, a console that a full pipe blocks is not
-    // waited for: the run is to end now. (Asked only after the signal.)
-    if (g_stop_signal != 0 && handle <= kStderrHandle) {
-      pollfd console = {handle, POLLOUT, 0};
-      if (::poll(&console, 1, 0) == 0) return -EAGAIN;
+    // Once a stop signal has come, an output that would block (a pager that
+    // holds the console, a FIFO nobody reads) is not waited for: the run is
+    // to end now. Asked only after the signal, so it costs no call per line.
+    if (g_stop_signal != 0) {
+      pollfd output = {handle, POLLOUT, 0};
+      if (::poll(&output, 1, 0) == 0) return StoppedWrite(handle);
     }
 #endif
     for (;;) {
@@ -136,10 +148,7 @@ class NativeFs final : public FileSystem {
 #endif
       if (n >= 0) return n;
       if (errno != EINTR) return NegErrno();
-      // A line of the user's files is finished, whatever arrives; a console
-      // write that blocks (a full pipe nobody reads) is given up for a stop
-      // signal, as a console that cannot be written is given up anyway.
-      if (g_stop_signal != 0 && handle <= kStderrHandle) return -EINTR;
+      if (g_stop_signal != 0) return StoppedWrite(handle);
     }
   }
 
