@@ -26,10 +26,25 @@ inline constexpr int kStderrHandle = 2;
 // until the first is done with it (where the file system has no locks, the
 // run goes on without).
 enum class OpenMode {
-  kReadOnly,         // existing file, read-only, binary
-  kAppendCreate,     // read and write, every write at the end, created when missing
-  kReadWriteCreate,  // read and write at the file's position, created when missing
+  kReadOnly,           // existing file, read-only, binary
+  kAppendCreate,       // read and write, every write at the end, created when missing
+  kReadWriteCreate,    // read and write at the file's position, created when missing
+  kAppendExisting,     // as kAppendCreate, but a missing file fails with ENOENT
+  kReadWriteExisting,  // as kReadWriteCreate, but a missing file fails with ENOENT
 };
+
+// The mode that opens as `mode` does but never creates the file.
+constexpr OpenMode WithoutCreation(OpenMode mode) {
+  if (mode == OpenMode::kAppendCreate) return OpenMode::kAppendExisting;
+  if (mode == OpenMode::kReadWriteCreate) return OpenMode::kReadWriteExisting;
+  return mode;
+}
+constexpr bool CreatesFile(OpenMode mode) {
+  return mode == OpenMode::kAppendCreate || mode == OpenMode::kReadWriteCreate;
+}
+constexpr bool AppendsToFile(OpenMode mode) {
+  return mode == OpenMode::kAppendCreate || mode == OpenMode::kAppendExisting;
+}
 
 class FileSystem {
  public:

@@ -96,8 +96,9 @@ class NativeFs final : public FileSystem {
     if (mode == OpenMode::kReadOnly) {
       flags |= O_RDONLY;
     } else {
-      flags |= O_RDWR | O_CREAT | VORLIK_OPEN_OUTPUT;
-      if (mode == OpenMode::kAppendCreate) flags |= O_APPEND;
+      flags |= O_RDWR | VORLIK_OPEN_OUTPUT;
+      if (CreatesFile(mode)) flags |= O_CREAT;
+      if (AppendsToFile(mode)) flags |= O_APPEND;
     }
     int fd;
     for (;;) {
@@ -197,7 +198,19 @@ class NativeFs final : public FileSystem {
     if (dir == nullptr) return NegErrno();
     int result = 0;
     try {
-      while (const dirent* entry = ::readdir(dir)) {
+      for (;;) {
+        // readdir tells the end from a failure by errno alone.
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+          // A listing cut short is no listing: a name it missed could be
+          // the one looked for.
+          if (errno != 0) {
+            names.clear();
+            result = NegErrno();
+          }
+          break;
+        }
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         names.emplace_back(name);

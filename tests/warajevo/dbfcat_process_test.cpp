@@ -107,6 +107,50 @@ TEST(DbfcatProcess, OutputsAreNotOpenedThroughLinks) {
   }
 }
 
+// A folder that the run may enter but not list (mode 0333): the user's
+// files in another case cannot be found, and none is created beside them
+// in the case the run writes; the exact names still work.
+TEST(DbfcatProcess, FolderThatCannotBeListed) {
+  struct Case {
+    const char* what;
+    const char* catalogue;  // the user's catalogue and paths file as named
+    const char* paths;
+    const char* message;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"other case", "warabase.dat", "paths.ini", "Open destination file: Permission denied\n", 1},
+      {"catalogue as written", "WARABASE.DAT", "paths.ini", "Open paths file: Permission denied\n",
+       1},
+      {"both as written", "WARABASE.DAT", "PATHS.INI", "", 0},
+  };
+  const auto undisturbed = UndisturbedFiles(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    dir.Write(c.catalogue, "an old line\r\n");
+    dir.Write(c.paths, "[VORLIK]\r\n");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
+    RunOptions options;
+    options.KeepPermissions = true;
+    const RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    EXPECT_EQ(run.Stderr, c.message);
+    EXPECT_EQ(run.ExitCode, c.exit_code);
+    auto expected = undisturbed;
+    if (std::string(c.catalogue) != "WARABASE.DAT") {
+      expected.erase("WARABASE.DAT");
+      expected[c.catalogue] = "an old line\r\n";
+    }
+    if (std::string(c.paths) != "PATHS.INI") {
+      expected.erase("PATHS.INI");
+      expected[c.paths] = "[VORLIK]\r\n";
+    }
+    EXPECT_EQ(dir.Files(), expected);
+  }
+}
+
 // A run started with descriptors 0-2 closed gets them on the null device:
 // its warning about the missing end marker goes nowhere, not into the file
 // that would otherwise have taken descriptor 2.
