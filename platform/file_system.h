@@ -18,10 +18,11 @@ namespace vorlik {
 inline constexpr int kStdoutHandle = 1;
 inline constexpr int kStderrHandle = 2;
 
-// The two writable modes are for the run's outputs. They never open a
-// file through a symbolic link (the open fails with ELOOP), so that a link
-// shipped in a catalogue folder cannot make the run write into a file of
-// the user's elsewhere; and the file is held under an exclusive lock from
+// The writable modes are for the run's outputs. They never open a file
+// through a symbolic link (the open fails with ELOOP; on Windows, where a
+// junction counts as one too, with EACCES), so that a link shipped in a
+// catalogue folder cannot make the run write into a file of the user's
+// elsewhere; and the file is held under an exclusive lock from
 // its open to its close, so that a second run on the same folder waits
 // until the first is done with it (where the file system has no locks, the
 // run goes on without).

@@ -15,9 +15,13 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include "platform/reparse_point.h"
 #define VORLIK_OPEN_BINARY O_BINARY
-// Windows has no symbolic links that the C runtime follows silently, and
-// its handles are not inherited by the programs that a run does not start.
+// The C runtime's open follows symbolic links and junctions and has no flag
+// against it: the outputs are checked for them before they are opened
+// (RefuseLinkedOutput). Handles are not inherited by the programs that a
+// run does not start.
 #define VORLIK_OPEN_OUTPUT 0
 #define VORLIK_OPEN_NOINHERIT O_NOINHERIT
 #else
@@ -37,6 +41,25 @@ int NegErrno() {
 }
 
 #ifdef _WIN32
+
+static_assert(kReparsePointAttribute == FILE_ATTRIBUTE_REPARSE_POINT);
+static_assert(IsReparseTagNameSurrogate(IO_REPARSE_TAG_SYMLINK) == kNameSurrogateTagBit &&
+              IsReparseTagNameSurrogate(IO_REPARSE_TAG_MOUNT_POINT) == kNameSurrogateTagBit);
+static_assert(IsLinkToAnotherFile(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK) &&
+              IsLinkToAnotherFile(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_MOUNT_POINT));
+
+// -EACCES when `path` is a symbolic link or a junction, which the open
+// would follow to another file (a dangling one would even be created
+// there); 0 otherwise, a missing file too. The entry itself is looked at,
+// not followed. The C runtime reports EACCES for a file that cannot be
+// opened for writing, and so does this refusal.
+int RefuseLinkedOutput(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  HANDLE found = ::FindFirstFileA(path.c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) return 0;
+  ::FindClose(found);
+  return IsLinkToAnotherFile(entry.dwFileAttributes, entry.dwReserved0) ? -EACCES : 0;
+}
 
 // An advisory lock: one byte far beyond any real file's end, so that the
 // lock keeps other runs waiting without barring readers of the file.
@@ -100,6 +123,11 @@ class NativeFs final : public FileSystem {
       if (CreatesFile(mode)) flags |= O_CREAT;
       if (AppendsToFile(mode)) flags |= O_APPEND;
     }
+#ifdef _WIN32
+    if (mode != OpenMode::kReadOnly) {
+      if (const int refused = RefuseLinkedOutput(path); refused != 0) return refused;
+    }
+#endif
     int fd;
     for (;;) {
       // An ordinary, non-executable data file: 0666 as reduced by the umask.
