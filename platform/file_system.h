@@ -18,18 +18,34 @@ namespace vorlik {
 inline constexpr int kStdoutHandle = 1;
 inline constexpr int kStderrHandle = 2;
 
-// The two writable modes are for the run's outputs. They never open a
-// file through a symbolic link (the open fails with ELOOP), so that a link
-// shipped in a catalogue folder cannot make the run write into a file of
-// the user's elsewhere; and the file is held under an exclusive lock from
+// The writable modes are for the run's outputs. They never open a file
+// through a symbolic link (the open fails with ELOOP; on Windows, where a
+// junction counts as one too, with EACCES), so that a link shipped in a
+// catalogue folder cannot make the run write into a file of the user's
+// elsewhere; and the file is held under an exclusive lock from
 // its open to its close, so that a second run on the same folder waits
 // until the first is done with it (where the file system has no locks, the
 // run goes on without).
 enum class OpenMode {
-  kReadOnly,         // existing file, read-only, binary
-  kAppendCreate,     // read and write, every write at the end, created when missing
-  kReadWriteCreate,  // read and write at the file's position, created when missing
+  kReadOnly,           // existing file, read-only, binary
+  kAppendCreate,       // read and write, every write at the end, created when missing
+  kReadWriteCreate,    // read and write at the file's position, created when missing
+  kAppendExisting,     // as kAppendCreate, but a missing file fails with ENOENT
+  kReadWriteExisting,  // as kReadWriteCreate, but a missing file fails with ENOENT
 };
+
+// The mode that opens as `mode` does but never creates the file.
+constexpr OpenMode WithoutCreation(OpenMode mode) {
+  if (mode == OpenMode::kAppendCreate) return OpenMode::kAppendExisting;
+  if (mode == OpenMode::kReadWriteCreate) return OpenMode::kReadWriteExisting;
+  return mode;
+}
+constexpr bool CreatesFile(OpenMode mode) {
+  return mode == OpenMode::kAppendCreate || mode == OpenMode::kReadWriteCreate;
+}
+constexpr bool AppendsToFile(OpenMode mode) {
+  return mode == OpenMode::kAppendCreate || mode == OpenMode::kAppendExisting;
+}
 
 class FileSystem {
  public:

@@ -3,7 +3,10 @@
 // The catalogues come from DOS, where file names are matched regardless of
 // case. On such file systems a name is matched exactly first, then ignoring
 // the case of ASCII letters; among several such matches the first in byte
-// order wins. Where nothing matches, the name stays as written. On Windows,
+// order wins. Where nothing matches, the name stays as written; where the
+// directory cannot be listed (no read permission), the name as written is
+// opened if it exists but never created, as the user's file may stand
+// there in another case. On Windows,
 // whose file systems match regardless of case themselves, names are used as
 // they stand.
 #pragma once
@@ -26,10 +29,13 @@ std::string ResolvePathIgnoringCase(const std::string& path);
 // The opens of the converters, which report a lack of memory as the
 // failure of the open: a handle, or -errno, -ENOMEM when the lookup (or
 // the path itself) does not fit in memory.
-// The file that ResolveFixedName(name) names.
+// The file that ResolveFixedName(name) names. Where the current directory
+// cannot be listed, the name as written opened without creating it; the
+// listing's error when no such file exists.
 int OpenFixedName(const char* name, OpenMode mode);
 // `path` as written, or where that names nothing (ENOENT, ENOTDIR), as
-// ResolvePathIgnoringCase resolves it.
+// ResolvePathIgnoringCase resolves it; the error of a listing on the way
+// when the resolved path names nothing either.
 int OpenPathIgnoringCase(const char* path, OpenMode mode);
 
 }  // namespace vorlik

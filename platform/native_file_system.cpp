@@ -15,9 +15,13 @@
 #ifdef _WIN32
 #include <io.h>
 #include <windows.h>
+
+#include "platform/reparse_point.h"
 #define VORLIK_OPEN_BINARY O_BINARY
-// Windows has no symbolic links that the C runtime follows silently, and
-// its handles are not inherited by the programs that a run does not start.
+// The C runtime's open follows symbolic links and junctions and has no flag
+// against it: the outputs are checked for them before they are opened
+// (RefuseLinkedOutput). Handles are not inherited by the programs that a
+// run does not start.
 #define VORLIK_OPEN_OUTPUT 0
 #define VORLIK_OPEN_NOINHERIT O_NOINHERIT
 #else
@@ -37,6 +41,25 @@ int NegErrno() {
 }
 
 #ifdef _WIN32
+
+static_assert(kReparsePointAttribute == FILE_ATTRIBUTE_REPARSE_POINT);
+static_assert(IsReparseTagNameSurrogate(IO_REPARSE_TAG_SYMLINK) == kNameSurrogateTagBit &&
+              IsReparseTagNameSurrogate(IO_REPARSE_TAG_MOUNT_POINT) == kNameSurrogateTagBit);
+static_assert(IsLinkToAnotherFile(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_SYMLINK) &&
+              IsLinkToAnotherFile(FILE_ATTRIBUTE_REPARSE_POINT, IO_REPARSE_TAG_MOUNT_POINT));
+
+// -EACCES when `path` is a symbolic link or a junction, which the open
+// would follow to another file (a dangling one would even be created
+// there); 0 otherwise, a missing file too. The entry itself is looked at,
+// not followed. The C runtime reports EACCES for a file that cannot be
+// opened for writing, and so does this refusal.
+int RefuseLinkedOutput(const std::string& path) {
+  WIN32_FIND_DATAA entry;
+  HANDLE found = ::FindFirstFileA(path.c_str(), &entry);
+  if (found == INVALID_HANDLE_VALUE) return 0;
+  ::FindClose(found);
+  return IsLinkToAnotherFile(entry.dwFileAttributes, entry.dwReserved0) ? -EACCES : 0;
+}
 
 // An advisory lock: one byte far beyond any real file's end, so that the
 // lock keeps other runs waiting without barring readers of the file.
@@ -74,10 +97,21 @@ int LockExclusive(int fd) {
 
 #endif
 
-// A call that blocked (a FIFO read, an open or a lock wait) and was
-// interrupted ends the run when a stop signal arrived (EndIfStopRequested):
-// nothing of the user's files is half written while the run waits.
-// Otherwise the call is made again.
+// A write given up for a stop signal. The console's writes report it, and
+// the text they carry is dropped; an output of the user's ends the run right
+// here. Only pipes and FIFOs block a write (one to a disk file is not
+// interrupted by the stop signals), and nothing that went into one can be
+// taken back: a catalogue line is far shorter than what a pipe takes in one
+// piece, so none of it went in; of a longer text, the part already taken
+// stays in the FIFO.
+long StoppedWrite(int handle) {
+  if (handle > kStderrHandle) EndIfStopRequested();
+  return -EINTR;
+}
+
+// A call that blocked (a FIFO read or write, an open or a lock wait) and
+// was interrupted ends the run when a stop signal arrived
+// (EndIfStopRequested). Otherwise the call is made again.
 class NativeFs final : public FileSystem {
  public:
   int Open(const std::string& path, OpenMode mode) override {
@@ -85,9 +119,15 @@ class NativeFs final : public FileSystem {
     if (mode == OpenMode::kReadOnly) {
       flags |= O_RDONLY;
     } else {
-      flags |= O_RDWR | O_CREAT | VORLIK_OPEN_OUTPUT;
-      if (mode == OpenMode::kAppendCreate) flags |= O_APPEND;
+      flags |= O_RDWR | VORLIK_OPEN_OUTPUT;
+      if (CreatesFile(mode)) flags |= O_CREAT;
+      if (AppendsToFile(mode)) flags |= O_APPEND;
     }
+#ifdef _WIN32
+    if (mode != OpenMode::kReadOnly) {
+      if (const int refused = RefuseLinkedOutput(path); refused != 0) return refused;
+    }
+#endif
     int fd;
     for (;;) {
       // An ordinary, non-executable data file: 0666 as reduced by the umask.
@@ -121,11 +161,12 @@ class NativeFs final : public FileSystem {
 
   long Write(int handle, const void* buffer, std::size_t count) override {
 #ifndef _WIN32
-    // Once a stop signal has come, a console that a full pipe blocks is not
-    // waited for: the run is to end now. (Asked only after the signal.)
-    if (g_stop_signal != 0 && handle <= kStderrHandle) {
-      pollfd console = {handle, POLLOUT, 0};
-      if (::poll(&console, 1, 0) == 0) return -EAGAIN;
+    // Once a stop signal has come, an output that would block (a pager that
+    // holds the console, a FIFO nobody reads) is not waited for: the run is
+    // to end now. Asked only after the signal, so it costs no call per line.
+    if (g_stop_signal != 0) {
+      pollfd output = {handle, POLLOUT, 0};
+      if (::poll(&output, 1, 0) == 0) return StoppedWrite(handle);
     }
 #endif
     for (;;) {
@@ -136,10 +177,7 @@ class NativeFs final : public FileSystem {
 #endif
       if (n >= 0) return n;
       if (errno != EINTR) return NegErrno();
-      // A line of the user's files is finished, whatever arrives; a console
-      // write that blocks (a full pipe nobody reads) is given up for a stop
-      // signal, as a console that cannot be written is given up anyway.
-      if (g_stop_signal != 0 && handle <= kStderrHandle) return -EINTR;
+      if (g_stop_signal != 0) return StoppedWrite(handle);
     }
   }
 
@@ -188,7 +226,19 @@ class NativeFs final : public FileSystem {
     if (dir == nullptr) return NegErrno();
     int result = 0;
     try {
-      while (const dirent* entry = ::readdir(dir)) {
+      for (;;) {
+        // readdir tells the end from a failure by errno alone.
+        errno = 0;
+        const dirent* entry = ::readdir(dir);
+        if (entry == nullptr) {
+          // A listing cut short is no listing: a name it missed could be
+          // the one looked for.
+          if (errno != 0) {
+            names.clear();
+            result = NegErrno();
+          }
+          break;
+        }
         const char* name = entry->d_name;
         if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
         names.emplace_back(name);

@@ -4,8 +4,9 @@
 // A stop signal (Ctrl-C, SIGTERM, SIGHUP, SIGQUIT; on Windows the console's
 // Ctrl-C, Ctrl-Break and close) is not acted on where it arrives: it is
 // noted, and the run ends for it where no line of the user's files is half
-// written, at a line boundary or when a blocking read or lock wait is
-// interrupted. The run then ends as the signal would have ended it, so that
+// written: at a line boundary, or when a blocking read, lock wait or write
+// to a pipe or FIFO is interrupted. The run then ends as the signal would
+// have ended it, so that
 // the shell sees the signal (exit status 128 + its number) and a script loop
 // stops.
 #pragma once

@@ -69,6 +69,10 @@ void SetExitFunction(ExitFunction exit_function) {
 void EndProgram(int exit_code) {
   if (g_stop_signal != 0) EndBySignal(g_stop_signal);
   FlushOutput();
+  // A stop that came while the last output was written (a console that a
+  // pager holds) gave that write up: the run did not end as it would
+  // have, and says so by the signal, never by exit code 0.
+  if (g_stop_signal != 0) EndBySignal(g_stop_signal);
   if (g_exit != nullptr) g_exit(exit_code);
   std::exit(exit_code);
 }

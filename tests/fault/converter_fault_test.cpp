@@ -33,7 +33,8 @@ TEST_P(ConverterFaults, EveryFailedCallEndsTheRunCleanly) {
         const FaultLoopOptions options = {.Error = error, .MaxReadSize = max_read};
         MemoryFileSystem clean;
         ASSERT_NO_FATAL_FAILURE(RunClean(converter, files, options, clean));
-        EXPECT_GT(RunFailedCalls(converter, files, clean, converter.Rules(max_read), options),
+        EXPECT_GT(RunFailedCalls(converter, files, clean,
+                                 converter.Rules(max_read, with_user_files), options),
                   converter.MinFailedRuns);
       }
     }

@@ -39,9 +39,14 @@ MemoryFileSystem Catalogue(bool with_user_files) {
 
 // What a failed call on each file does to a DBFCAT run, whether its reads
 // are cut or not.
-std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/) {
+std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/, bool with_user_files) {
   std::vector<FaultRule> rules = {
-      {FsCall::kList, ".", 0, ""},  // names are then used as written
+      // Names are then used as written where they exist, and not created:
+      // the outputs are missing without the user's files.
+      {FsCall::kList, ".", 1, ""},
+      {FsCall::kList, ".", 2, ""},
+      {FsCall::kList, ".", 3, with_user_files ? "" : "Open destination file"},
+      {FsCall::kList, ".", 4, with_user_files ? "" : "Open paths file"},
       {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
       {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
       {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},

@@ -47,8 +47,8 @@ struct ConverterUnderTest {
   // `with_user_files` is set.
   MemoryFileSystem (*Fixture)(bool with_user_files);
   // What a failed call on each file does to a run whose reads are cut to
-  // `max_read` bytes (0: not cut).
-  std::vector<FaultRule> (*Rules)(std::size_t max_read);
+  // `max_read` bytes (0: not cut), on the fixture of `with_user_files`.
+  std::vector<FaultRule> (*Rules)(std::size_t max_read, bool with_user_files);
   int MinFailedRuns;  // the loop over the fixture fails at least this many runs
 };
 

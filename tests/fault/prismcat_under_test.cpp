@@ -46,9 +46,13 @@ MemoryFileSystem Catalogue(bool with_user_files) {
 // the configuration is taken as its end: read whole, the configuration is
 // gone with its first read, and a failed read after it is its end; read in
 // pieces, it is cut anywhere and may then say anything.
-std::vector<FaultRule> PrismcatRules(std::size_t max_read) {
+std::vector<FaultRule> PrismcatRules(std::size_t max_read, bool with_user_files) {
   std::vector<FaultRule> rules = {
-      {FsCall::kList, ".", 0, ""},  // names are then used as written
+      // Names are then used as written where they exist, and not created:
+      // the outputs are missing without the user's files.
+      {FsCall::kList, ".", 1, ""},
+      {FsCall::kList, ".", 2, with_user_files ? "" : "Open destination file"},
+      {FsCall::kList, ".", 3, with_user_files ? "" : "Open paths file"},
       // The second name is tried, and its error is the one reported.
       {FsCall::kOpen, "RAINBOW.CFG", 0, "",
        "Open ZX-Rainbow configuration file: No such file or directory\n"},

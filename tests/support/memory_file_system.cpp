@@ -78,12 +78,12 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
   OpenFile file;
   file.Path = normal;
   file.Writable = mode != OpenMode::kReadOnly;
-  file.Append = mode == OpenMode::kAppendCreate;
+  file.Append = AppendsToFile(mode);
   if (Files.count(normal) == 0) {
     if (IsDirectory(normal)) {
       if (file.Writable) return -EISDIR;
       file.Directory = true;
-    } else if (file.Writable) {
+    } else if (CreatesFile(mode)) {
       Files[normal];
     } else {
       return -ENOENT;

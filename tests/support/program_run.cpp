@@ -1,7 +1,9 @@
 #include "tests/support/program_run.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <poll.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -129,6 +131,13 @@ ProgramProcess::ProgramProcess(const std::string& native_program, const std::str
       rlimit limit{static_cast<rlim_t>(options.FileSizeLimit),
                    static_cast<rlim_t>(options.FileSizeLimit)};
       ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    if (options.KeepPermissions && ::geteuid() == 0) {
+      // Dropped from the bounding set, the two are not given back at the exec.
+      if (::prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE) != 0 ||
+          ::prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH) != 0) {
+        ::_exit(125);
+      }
     }
     if (options.CloseStandardDescriptors) {
       for (int fd = 0; fd <= 2; ++fd) ::close(fd);

@@ -58,6 +58,10 @@ struct RunOptions {
   bool HoldStdout = false;
   // Signals that the program starts with ignored (as nohup starts it).
   std::vector<int> IgnoredSignals = {};
+  // The program is held to the permissions of files and folders even when
+  // the tests run as root (without CAP_DAC_OVERRIDE and CAP_DAC_READ_SEARCH),
+  // so that a folder without read permission cannot be listed by it.
+  bool KeepPermissions = false;
 };
 
 // Runs `program` with `directory` as its current directory and no input.

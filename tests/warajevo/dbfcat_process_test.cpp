@@ -107,6 +107,50 @@ TEST(DbfcatProcess, OutputsAreNotOpenedThroughLinks) {
   }
 }
 
+// A folder that the run may enter but not list (mode 0333): the user's
+// files in another case cannot be found, and none is created beside them
+// in the case the run writes; the exact names still work.
+TEST(DbfcatProcess, FolderThatCannotBeListed) {
+  struct Case {
+    const char* what;
+    const char* catalogue;  // the user's catalogue and paths file as named
+    const char* paths;
+    const char* message;
+    int exit_code;
+  };
+  const Case cases[] = {
+      {"other case", "warabase.dat", "paths.ini", "Open destination file: Permission denied\n", 1},
+      {"catalogue as written", "WARABASE.DAT", "paths.ini", "Open paths file: Permission denied\n",
+       1},
+      {"both as written", "WARABASE.DAT", "PATHS.INI", "", 0},
+  };
+  const auto undisturbed = UndisturbedFiles(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    dir.Write(c.catalogue, "an old line\r\n");
+    dir.Write(c.paths, "[VORLIK]\r\n");
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0333), 0);
+    RunOptions options;
+    options.KeepPermissions = true;
+    const RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+    EXPECT_EQ(run.Stderr, c.message);
+    EXPECT_EQ(run.ExitCode, c.exit_code);
+    auto expected = undisturbed;
+    if (std::string(c.catalogue) != "WARABASE.DAT") {
+      expected.erase("WARABASE.DAT");
+      expected[c.catalogue] = "an old line\r\n";
+    }
+    if (std::string(c.paths) != "PATHS.INI") {
+      expected.erase("PATHS.INI");
+      expected[c.paths] = "[VORLIK]\r\n";
+    }
+    EXPECT_EQ(dir.Files(), expected);
+  }
+}
+
 // A run started with descriptors 0-2 closed gets them on the null device:
 // its warning about the missing end marker goes nowhere, not into the file
 // that would otherwise have taken descriptor 2.
@@ -207,9 +251,9 @@ TEST(DbfcatProcess, SignalIgnoredAtStartStaysIgnored) {
 }
 
 // A signal that comes while a line waits to be written (the catalogue is a
-// FIFO that nobody reads for a while) lets that line be finished; then the
-// run ends by the signal.
-TEST(DbfcatProcess, StopSignalInsideALineFinishesTheLineAndEndsByTheSignal) {
+// FIFO that nobody reads) ends the run at once, by the signal: the line
+// that waited is not delivered, and PATHS.INI is not touched.
+TEST(DbfcatProcess, StopSignalEndsARunBlockedWritingALine) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     ScratchDir dir;
@@ -229,22 +273,59 @@ TEST(DbfcatProcess, StopSignalInsideALineFinishesTheLineAndEndsByTheSignal) {
     }
     ASSERT_TRUE(run.Running());
     run.Signal(signal);
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // Nothing is read meanwhile: the run must not need its line taken.
+    EXPECT_TRUE(run.WaitForEnd(5));
     std::string bytes;
     char buffer[65536];
-    for (bool ended = false; !ended;) {
-      ended = !run.Running();
-      for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
-        bytes.append(buffer, static_cast<std::size_t>(n));
-      }
+    for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(reader);
     EXPECT_EQ(run.Wait().ExitCode, 128 + signal);
+    EXPECT_EQ(run.Wait().Stderr, "");
+    EXPECT_EQ(bytes.size(), static_cast<std::size_t>(queued));
     EXPECT_EQ(bytes.size() % kLineLength, 0u);
-    EXPECT_EQ(bytes.size(),
-              static_cast<std::size_t>(queued) / kLineLength * kLineLength + kLineLength);
     EXPECT_FALSE(dir.Exists("PATHS.INI"));
   }
+}
+
+// A stop signal while the final count waits to be written (standard output
+// is a pipe held full, as a pager holds it) ends the run by the signal, not
+// with exit code 0: the user never saw that the run was complete. The files
+// are complete all the same, the count being the last thing a run does.
+TEST(DbfcatProcess, StopSignalDuringTheFinalCountEndsByTheSignal) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 3);
+  WriteUserFiles(dir);
+  const auto undisturbed = UndisturbedFiles(3);
+  // The run waits for PATHS.INI, with everything before the count written.
+  HeldLock lock(dir / "PATHS.INI");
+  RunOptions options;
+  options.HoldStdout = true;
+  ProgramProcess run(DBFCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  // Its standard output is filled up to the last byte meanwhile.
+  const int filler =
+      ::open(("/proc/" + std::to_string(run.Pid()) + "/fd/1").c_str(), O_WRONLY | O_NONBLOCK);
+  ASSERT_GE(filler, 0);
+  const std::string block(4096, '.');
+  for (std::size_t size : {block.size(), std::size_t{1}}) {
+    while (::write(filler, block.data(), size) > 0) {
+    }
+  }
+  ::close(filler);
+  lock.Release();
+  // PATHS.INI gets its lines; the count's write then blocks.
+  for (int i = 0; i < 500 && dir.Read("PATHS.INI") != undisturbed.at("PATHS.INI"); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_FALSE(run.WaitForEnd(0.3));
+  run.Signal(SIGTERM);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.ExitCode, 128 + SIGTERM);
+  EXPECT_EQ(result.Stdout.find("Number of records processed"), std::string::npos);
+  EXPECT_EQ(dir.Files(), undisturbed);
 }
 
 // A console that blocks (a pager waiting for its user) does not keep the
