@@ -43,6 +43,7 @@ std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/) {
   std::vector<FaultRule> rules = {
       {FsCall::kList, ".", 0, ""},  // names are then used as written
       {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
+      {FsCall::kSize, "SOFTWARE.DBF", 0, "Read source file"},
       {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
       {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
       {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
