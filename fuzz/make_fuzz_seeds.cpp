@@ -58,6 +58,13 @@ void DbfcatSeeds(Corpus& corpus, const fs::path& scratch) {
     corpus.Add({2 | (5 << 2), {software, addition, "old\r\n", "kept"}});
     corpus.Add({20 << 2, {software, addition}});
   }
+  // The same catalogue as a dBASE program saves it again: headers that end
+  // in one byte, a field added to each table.
+  const fs::path resaved = scratch / "warajevo-dbase";
+  fs::create_directories(resaved);
+  if (WriteWarajevoSample(resaved.string(), WarajevoSavedBy::kDbaseProgram)) {
+    corpus.Add({0, {ReadAll(resaved / "SOFTWARE.DBF"), ReadAll(resaved / "ADDITION.DBF")}});
+  }
   const std::string additions =
       CodeRecord('V', "PB", "Voted Best") + CodeRecord('P', "PB", "Pebble Hill Soft", '*') +
       CodeRecord('P', "LONG", std::string(40, 'L')) + CodeRecord('J', "HR", "Hrvatski") +

@@ -1,5 +1,6 @@
 // Writes the bundled sample catalogues into a directory:
-//   make_samples DIR   ->   DIR/warajevo/{SOFTWARE,ADDITION}.DBF and
+//   make_samples DIR   ->   DIR/warajevo/{SOFTWARE,ADDITION}.DBF, the same
+//   catalogue as a dBASE program saves it again in DIR/warajevo-dbase, and
 //   DIR/rainbow/{RAINBOW.CFG,RBDATA/...}, the ZX-Rainbow sample.
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +18,14 @@ int main(int argc, char** argv) {
   std::filesystem::create_directories(root / "warajevo", error);
   if (error || !vorlik::fixtures::WriteWarajevoSample((root / "warajevo").string())) {
     std::fprintf(stderr, "make_samples: cannot write the Warajevo sample into %s\n", argv[1]);
+    return 1;
+  }
+  std::filesystem::create_directories(root / "warajevo-dbase", error);
+  if (error ||
+      !vorlik::fixtures::WriteWarajevoSample((root / "warajevo-dbase").string(),
+                                             vorlik::fixtures::WarajevoSavedBy::kDbaseProgram)) {
+    std::fprintf(stderr, "make_samples: cannot write the resaved Warajevo sample into %s\n",
+                 argv[1]);
     return 1;
   }
   std::filesystem::create_directories(root / "rainbow", error);

@@ -11,6 +11,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/default
 "$top/tools/build.sh" default make_samples dbfcat prismcat > /dev/null
 samples=$top/out/samples
+status=0
 rm -rf "$samples"
 "$build/tools/make_samples" "$samples"
 
@@ -69,4 +70,24 @@ show_run() {
 }
 
 show_run dbfcat "$build/warajevo/dbfcat" "$samples/warajevo" "${warajevo_notes[@]}"
+# The same catalogue as a dBASE program saves it again: headers that end in
+# one byte, a field added to each table. DBFCAT reads it by the lengths its
+# headers give and writes the same bytes.
+show_run dbfcat-dbase "$build/warajevo/dbfcat" "$samples/warajevo-dbase" "${warajevo_notes[@]}"
+for name in WARABASE.DAT PATHS.INI; do
+  if cmp -s "$samples/warajevo/$name" "$samples/warajevo-dbase/$name"; then
+    echo "--- $name of the resaved catalogue: the same bytes as the Warajevo program's"
+  else
+    echo "--- $name of the resaved catalogue: DIFFERS from the Warajevo program's"
+    status=1
+  fi
+done
+if cmp -s "$samples/dbfcat.stdout" "$samples/dbfcat-dbase.stdout"; then
+  echo "--- standard output of the resaved catalogue: the same bytes"
+else
+  echo "--- standard output of the resaved catalogue: DIFFERS"
+  status=1
+fi
+echo
 show_run prismcat "$build/rainbow/prismcat" "$samples/rainbow" "${rainbow_notes[@]}"
+exit "$status"

@@ -6,7 +6,15 @@
 
 namespace vorlik::fixtures {
 
-// Writes SOFTWARE.DBF and ADDITION.DBF into `directory`; false on a write failure.
+// Who saved the Warajevo sample's tables last: the Warajevo program, or a
+// standard dBASE III program in which a collector opened the catalogue,
+// added a field to each table and saved it again (each header then ends in
+// one byte, and every record is longer). Both convert to the same lines.
+enum class WarajevoSavedBy { kWarajevo, kDbaseProgram };
+
+// Writes SOFTWARE.DBF and ADDITION.DBF into `directory`, as the Warajevo
+// program saves them unless told otherwise; false on a write failure.
+bool WriteWarajevoSample(const std::string& directory, WarajevoSavedBy saved_by);
 bool WriteWarajevoSample(const std::string& directory);
 
 // Writes RAINBOW.CFG and, in its subdirectory RBDATA, the ZX-Rainbow main

@@ -21,7 +21,9 @@ bool WriteFileBytes(const std::string& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
-bool WriteWarajevoSample(const std::string& directory) {
+bool WriteWarajevoSample(const std::string& directory, WarajevoSavedBy saved_by) {
+  const bool by_dbase = saved_by == WarajevoSavedBy::kDbaseProgram;
+  const HeaderEnd end = by_dbase ? HeaderEnd::kDbase : HeaderEnd::kWarajevo;
   // Programs: title, publisher code, type code, year, computer, language
   // code and the tape reference whose characters after the first name the
   // file entry.
@@ -34,10 +36,17 @@ bool WriteWarajevoSample(const std::string& directory) {
       {"HOLLOW", "Hollow Lantern", "OB", "ARC", "1983", "128K", "  ", "C         "},
       {"BRAMBLE", "Bramble Knight II", "OB", "ACT", "1988", "48  ", "EN", "DBRAMBLE  "},
   };
-  std::string software = SoftwareTable(rows);
+  // The collector's notes, in a field that DBFCAT does not know and skips.
+  std::vector<AddedField> notes;
+  if (by_dbase) {
+    notes.push_back({{"BILJESKA", 12},
+                     {"have it", "box damaged", "want", "", "copy 2", "loads badly", "have it"}});
+  }
+  std::string software = SoftwareTable(rows, end, notes);
   // The fourth record is marked deleted; it is converted all the same.
-  const std::size_t fourth_flag = 482 + 3 * 150;
-  software[fourth_flag] = '*';
+  const std::size_t header_length = by_dbase ? 32 + 15 * 32 + 1 : 482;
+  const std::size_t record_length = by_dbase ? 150 + 12 : 150;
+  software[header_length + 3 * record_length] = '*';
 
   std::string records;
   records += CodeRecord('P', "FG", "Ferngate Software");
@@ -61,9 +70,17 @@ bool WriteWarajevoSample(const std::string& directory) {
   // A second entry of the same name is never reached.
   records += FileEntryRecord('S', "LUNORCH", "GAMES\\DUPLICATE");
 
-  const std::string addition = AdditionTable(records, 19);
+  // Where each file came from, in a field added after the known one.
+  std::vector<AddedField> sources;
+  if (by_dbase)
+    sources.push_back({{"IZVOR", 8}, {"", "", "", "", "", "", "", "", "", "", "", "tape", "disk"}});
+  const std::string addition = AdditionTable(records, 19, end, sources);
   return WriteFileBytes(directory + "/SOFTWARE.DBF", software) &&
          WriteFileBytes(directory + "/ADDITION.DBF", addition);
+}
+
+bool WriteWarajevoSample(const std::string& directory) {
+  return WriteWarajevoSample(directory, WarajevoSavedBy::kWarajevo);
 }
 
 }  // namespace vorlik::fixtures

@@ -13,6 +13,21 @@ void PutLe32(std::string& out, std::size_t at, std::uint32_t value) {
   PutLe16(out, at + 2, value >> 16);
 }
 
+std::vector<DbaseField> WithAdded(std::vector<DbaseField> fields,
+                                  const std::vector<AddedField>& added) {
+  for (const AddedField& field : added) fields.push_back(field.Field);
+  return fields;
+}
+
+// The bytes of the added fields in record `index`.
+std::string AddedBytes(const std::vector<AddedField>& added, std::size_t index) {
+  std::string out;
+  for (const AddedField& field : added) {
+    out += Padded(index < field.Texts.size() ? field.Texts[index] : "", field.Field.Length);
+  }
+  return out;
+}
+
 }  // namespace
 
 const std::vector<DbaseField>& SoftwareFields() {
@@ -30,7 +45,9 @@ std::string Padded(const std::string& text, std::size_t width) {
   return out;
 }
 
-std::string DbaseHeader(const std::vector<DbaseField>& fields, std::uint32_t record_count) {
+std::string DbaseHeader(const std::vector<DbaseField>& fields, std::uint32_t record_count,
+                        HeaderEnd end) {
+  const std::size_t end_length = end == HeaderEnd::kWarajevo ? 2 : 1;
   std::uint32_t record_length = 1;
   for (const DbaseField& field : fields) record_length += field.Length;
   std::string header(32, '\0');
@@ -39,7 +56,7 @@ std::string DbaseHeader(const std::vector<DbaseField>& fields, std::uint32_t rec
   header[2] = 5;
   header[3] = 17;
   PutLe32(header, 4, record_count);
-  PutLe16(header, 8, static_cast<std::uint32_t>(32 + 32 * fields.size() + 2));
+  PutLe16(header, 8, static_cast<std::uint32_t>(32 + 32 * fields.size() + end_length));
   PutLe16(header, 10, record_length);
   for (const DbaseField& field : fields) {
     std::string descriptor(32, '\0');
@@ -49,7 +66,7 @@ std::string DbaseHeader(const std::vector<DbaseField>& fields, std::uint32_t rec
     header += descriptor;
   }
   header += '\x0D';
-  header += '\0';
+  if (end == HeaderEnd::kWarajevo) header += '\0';
   return header;
 }
 
@@ -67,11 +84,14 @@ std::string SoftwareRecordBytes(const SoftwareRow& row) {
   return out;
 }
 
-std::string SoftwareTable(const std::vector<SoftwareRow>& rows) {
-  std::string out = DbaseHeader(SoftwareFields(), static_cast<std::uint32_t>(rows.size()));
-  for (const SoftwareRow& row : rows) {
+std::string SoftwareTable(const std::vector<SoftwareRow>& rows, HeaderEnd end,
+                          const std::vector<AddedField>& added) {
+  std::string out =
+      DbaseHeader(WithAdded(SoftwareFields(), added), static_cast<std::uint32_t>(rows.size()), end);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
     out += ' ';
-    out += SoftwareRecordBytes(row);
+    out += SoftwareRecordBytes(rows[i]);
+    out += AddedBytes(added, i);
   }
   out += '\x1A';
   return out;
@@ -98,9 +118,14 @@ std::string FileEntryRecord(char kind, const std::string& name, const std::strin
   return out;
 }
 
-std::string AdditionTable(const std::string& records, std::uint32_t record_count) {
-  std::string out = DbaseHeader({{"PODACI", 60}}, record_count);
-  out += records;
+std::string AdditionTable(const std::string& records, std::uint32_t record_count, HeaderEnd end,
+                          const std::vector<AddedField>& added) {
+  std::string out = DbaseHeader(WithAdded({{"PODACI", 60}}, added), record_count, end);
+  constexpr std::size_t kRecordSize = 61;
+  for (std::size_t at = 0, i = 0; at < records.size(); at += kRecordSize, ++i) {
+    out += records.substr(at, kRecordSize);
+    if (at + kRecordSize <= records.size()) out += AddedBytes(added, i);
+  }
   out += '\x1A';
   return out;
 }

@@ -16,8 +16,14 @@
 namespace vorlik {
 namespace {
 
-// The records begin after the header of a one-field dBASE table.
-constexpr std::int64_t kFirstRecordOffset = 66;
+// The header of a one-field dBASE table as the Warajevo program writes it:
+// the table header, one descriptor and two bytes that end it. A standard
+// dBASE writer ends it with one byte.
+constexpr std::uint32_t kWarajevoHeaderLength = 66;
+constexpr std::uint32_t kShortestHeader = 65;
+// The table header up to its header length (bytes 8 and 9) and record
+// length (bytes 10 and 11), both little-endian.
+constexpr std::size_t kLayoutBytes = 12;
 
 // The record number plus one fills the low bits of a slot, the hash bits
 // the rest.
@@ -92,6 +98,41 @@ void* AllocateProbed(std::size_t size) {
   return std::malloc(size);
 }
 
+// Where the records lie as the table header gives it.
+struct AdditionLayout {
+  std::uint32_t HeaderLength = kWarajevoHeaderLength;
+  std::uint32_t RecordLength = kAdditionRecordSize;
+};
+
+std::uint32_t LittleEndian16(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
+}
+
+// Reads the header and record lengths from the start of the table, where
+// it stands since its open, and keeps each that is plausible: a header that
+// holds the one descriptor and ends within the file's `file_size`, a record
+// that holds the known field. Either value that is not gives way, on its
+// own, to the layout the Warajevo program writes.
+AdditionLayout ReadAdditionLayout(DbfcatState& state, std::int64_t file_size) {
+  unsigned char bytes[kLayoutBytes];
+  std::size_t got = 0;
+  while (got < kLayoutBytes) {
+    const long n = Files().Read(state.Addition, bytes + got, kLayoutBytes - got);
+    if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
+    if (n == 0) break;
+    got += static_cast<std::size_t>(n);
+  }
+  AdditionLayout layout;
+  if (got < kLayoutBytes) return layout;
+  const std::uint32_t header_length = LittleEndian16(bytes + 8);
+  const std::uint32_t record_length = LittleEndian16(bytes + 10);
+  if (header_length >= kShortestHeader && header_length <= file_size) {
+    layout.HeaderLength = header_length;
+  }
+  if (record_length >= kAdditionRecordSize) layout.RecordLength = record_length;
+  return layout;
+}
+
 // Reads the records of ADDITION.DBF into one allocation of the size the file
 // gives. A pipe or a device may give 0 or less than it delivers: the buffer
 // then grows, and the bound holds all the same, since no more than one byte
@@ -99,9 +140,11 @@ void* AllocateProbed(std::size_t size) {
 void LoadAdditionTable(DbfcatState& state) {
   const std::int64_t file_size = Files().Size(state.Addition);
   if (file_size < 0) FailSystem("Read addition file", static_cast<int>(file_size));
-  const std::int64_t pos = Files().SeekSet(state.Addition, kFirstRecordOffset);
+  const AdditionLayout layout = ReadAdditionLayout(state, file_size);
+  const std::int64_t first_record = layout.HeaderLength;
+  const std::int64_t pos = Files().SeekSet(state.Addition, first_record);
   if (pos < 0) FailSystem("Seek addition file", static_cast<int>(pos));
-  const std::int64_t said = file_size > kFirstRecordOffset ? file_size - kFirstRecordOffset : 0;
+  const std::int64_t said = file_size > first_record ? file_size - first_record : 0;
   if (static_cast<std::uint64_t>(said) > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
 
   HeldAddition& held = state.Held;
@@ -127,11 +170,25 @@ void LoadAdditionTable(DbfcatState& state) {
     if (n == 0) break;
     held.Size += static_cast<std::size_t>(n);
   }
+  held.Size = CompactAdditionRecords(held.Bytes.get(), held.Size, layout.RecordLength);
   held.Index.Assign(held.Bytes.get(), held.Size);
   held.Loaded = true;
 }
 
 }  // namespace
+
+std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
+                                   std::size_t record_length) {
+  if (record_length <= kAdditionRecordSize) return size;
+  std::size_t count = 0;
+  for (std::size_t from = 0; from + kAdditionRecordSize <= size; from += record_length) {
+    // Each record moves to where it would stand without the added bytes, at
+    // or before its place, so none is overwritten before it has moved.
+    std::memmove(bytes + count * kAdditionRecordSize, bytes + from, kAdditionRecordSize);
+    ++count;
+  }
+  return count * kAdditionRecordSize;
+}
 
 void AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
   table_ = table;

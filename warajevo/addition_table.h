@@ -39,6 +39,16 @@ inline constexpr std::size_t kMaxHeldAddition = std::size_t{1} << 30;
 // code (records P, V, J), or the file entry of a program (records T, S, M).
 enum class AdditionLookup : std::uint8_t { kPublisher, kProgramType, kLanguage, kFileEntry };
 
+// A table whose records are longer than kAdditionRecordSize (a program
+// added a field after the known one) has the first kAdditionRecordSize
+// bytes of each record moved to the front of `bytes`, one after another;
+// the rest of each record is dropped. A record whose first bytes are all
+// there counts, however much of the rest the table lacks. Returns the bytes
+// that the records now fill; a table of kAdditionRecordSize-byte records is
+// left as it is, partial last record included.
+std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
+                                   std::size_t record_length);
+
 class AdditionIndex {
  public:
   static constexpr std::int64_t kNotFound = -1;
@@ -99,7 +109,8 @@ class AdditionIndex {
 };
 
 // The bytes of ADDITION.DBF past its header, read whole at the first lookup
-// that needs them, in one allocation of the size the file gives.
+// that needs them, in one allocation of the size the file gives; longer
+// records are then cut to their known bytes in place.
 struct HeldAddition {
   struct Free {
     void operator()(unsigned char* bytes) const { std::free(bytes); }

@@ -62,6 +62,9 @@ struct DbfcatState {
   unsigned char AheadRecord[kSoftwareRecordSize] = {};
   AheadRead Ahead = AheadRead::kNotRead;
   int AheadError = 0;
+  // Bytes of each record after the known fields, as the header gives the
+  // record length; read past, never used.
+  std::size_t SourceRecordSkip = 0;
   std::uint32_t RecordCount = 0;
 
   // ADDITION.DBF, read whole at the first lookup that needs it.

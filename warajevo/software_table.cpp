@@ -23,6 +23,16 @@ constexpr std::int64_t kFirstDescriptorOffset = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr unsigned char kEndMarker = 0x1A;
 
+// The table header up to its header length (bytes 8 and 9) and record
+// length (bytes 10 and 11), both little-endian.
+constexpr std::size_t kLayoutBytes = 12;
+// A header holds the 14 descriptors and at least the byte that ends them:
+// a standard dBASE writer ends it with that one byte, the Warajevo program
+// with one more. A record holds the flag byte and the known fields; a
+// program that added a field after them writes longer ones.
+constexpr std::uint32_t kShortestHeader = 32 + kKnownFieldCount * kDescriptorSize + 1;
+constexpr std::uint32_t kShortestRecord = 1 + kSoftwareRecordSize;
+
 int OpenSource(const char* name, const char* action) {
   const int handle = OpenFixedName(name, OpenMode::kReadOnly);
   if (handle < 0) FailSystem(action, handle);
@@ -34,6 +44,36 @@ void ReadHeaderBytes(DbfcatState& state, std::size_t count) {
   long n = state.SourceReader.Read(state.Record, count);
   if (n < 0) FailSystem("Read source file", static_cast<int>(n));
   if (static_cast<std::size_t>(n) != count) Fail("Read source file: Unexpected end of file\n");
+}
+
+std::uint32_t LittleEndian16(const unsigned char* bytes) {
+  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
+}
+
+// Where the records lie as the table header gives it.
+struct SourceLayout {
+  std::uint32_t HeaderLength = 0;  // 0: not usable, the descriptors end the header
+  std::uint32_t RecordSkip = 0;    // bytes of each record after the known fields
+};
+
+// Reads the header and record lengths from the start of the table (where
+// the file stands after its open) and keeps each that is plausible for a
+// table of the known fields: a header that holds them and ends within the
+// file, a record that holds them. Either value that is not (0 or too small
+// when nobody filled it in, a header past the end of a damaged file) gives
+// way to the layout the Warajevo program writes, on its own.
+SourceLayout ReadSourceLayout(DbfcatState& state) {
+  ReadHeaderBytes(state, kLayoutBytes);
+  const std::uint32_t header_length = LittleEndian16(state.Record + 8);
+  const std::uint32_t record_length = LittleEndian16(state.Record + 10);
+  SourceLayout layout;
+  if (header_length >= kShortestHeader) {
+    const std::int64_t size = Files().Size(state.Source);
+    if (size < 0) FailSystem("Read source file", static_cast<int>(size));
+    if (header_length <= size) layout.HeaderLength = header_length;
+  }
+  if (record_length >= kShortestRecord) layout.RecordSkip = record_length - kShortestRecord;
+  return layout;
 }
 
 // Announces the descriptor's field and fixes its offset from the order of
@@ -54,6 +94,20 @@ void CheckDescriptor(DbfcatState& state) {
   FailF("Unknown field: \"%.*s\"\n", static_cast<int>(name.size()), name.data());
 }
 
+// Reads past the bytes of a record that follow the known fields; 0, or
+// -errno. A table that ends among them ends after this record, whose known
+// fields are all there: the next read finds the end.
+long SkipRecordRest(DbfcatState& state) {
+  unsigned char skipped[1024];
+  for (std::size_t left = state.SourceRecordSkip; left > 0;) {
+    const long n = state.SourceReader.Read(skipped, left < sizeof skipped ? left : sizeof skipped);
+    if (n < 0) return n;
+    if (n == 0) break;
+    left -= static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 // Reads the record after the current one into state.AheadRecord and notes
 // in state.Ahead what the read gave; nothing is reported here.
 void ReadAhead(DbfcatState& state) {
@@ -66,8 +120,11 @@ void ReadAhead(DbfcatState& state) {
     }
     n = state.SourceReader.Read(state.AheadRecord, kSoftwareRecordSize);
     if (static_cast<std::size_t>(n) == kSoftwareRecordSize) {
-      state.Ahead = AheadRead::kRecord;
-      return;
+      n = SkipRecordRest(state);
+      if (n == 0) {
+        state.Ahead = AheadRead::kRecord;
+        return;
+      }
     }
   }
   if (n < 0) {
@@ -86,10 +143,18 @@ void OpenTables(DbfcatState& state) {
   OpenCatalogueFile("WARABASE.DAT");
 
   state.SourceReader.Attach(state.Source);
+  const SourceLayout layout = ReadSourceLayout(state);
   std::int64_t pos = state.SourceReader.SeekSet(kFirstDescriptorOffset);
   if (pos < 0) FailSystem("Seek source file", static_cast<int>(pos));
   for (std::size_t i = 0; i < kKnownFieldCount; ++i) CheckDescriptor(state);
-  ReadHeaderBytes(state, 2);
+  if (layout.HeaderLength > 0) {
+    // Descriptors of added fields and any padding lie before the records.
+    pos = state.SourceReader.SeekSet(layout.HeaderLength);
+    if (pos < 0) FailSystem("Seek source file", static_cast<int>(pos));
+  } else {
+    ReadHeaderBytes(state, 2);
+  }
+  state.SourceRecordSkip = layout.RecordSkip;
   Print("\n");
   SetCatalogueDefaults(Catalogue().Entry);
 }

@@ -278,7 +278,8 @@ TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, AllocationFaults,
-                         ::testing::Values(&DbfcatUnderTest(), &PrismcatUnderTest()),
+                         ::testing::Values(&DbfcatUnderTest(), &DbfcatResavedUnderTest(),
+                                           &PrismcatUnderTest()),
                          ConverterName);
 
 // Table paths in DOS form, found only by the lookup that ignores case:

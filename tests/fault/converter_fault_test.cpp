@@ -84,7 +84,8 @@ TEST_P(ConverterFaults, DestinationFullAtAnyByteKeepsWholeLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(, ConverterFaults,
-                         ::testing::Values(&DbfcatUnderTest(), &PrismcatUnderTest()),
+                         ::testing::Values(&DbfcatUnderTest(), &DbfcatResavedUnderTest(),
+                                           &PrismcatUnderTest()),
                          ConverterName);
 
 }  // namespace

@@ -29,11 +29,14 @@ MemoryFileSystem TwoPlainPrograms() {
 
 TEST(DbfcatFaults, ReadErrorInsideARecordIsNotTakenForTheEndOfTheTable) {
   MemoryFileSystem memory = TwoPlainPrograms();
-  // The first read ends in the middle of the second record, the next fails.
-  memory.MaxReadSize = 482 + 150 + 75;
+  // Reads of 225 bytes: the first gives the lengths at the start of the
+  // header, the next two the descriptors from byte 32, and the fourth, from
+  // the first record on, ends in the middle of the second record; the fifth
+  // fails.
+  memory.MaxReadSize = 150 + 75;
   FailingFileSystem fs(memory);
   fs.Kind = FsCall::kRead;
-  fs.FailAt = 2;
+  fs.FailAt = 5;
   EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
   EXPECT_EQ(memory.Err, "Read source file: Input/output error\n");
   EXPECT_EQ(CheckDestination(Converter::kDbfcat, std::nullopt, memory.Files["WARABASE.DAT"], 1, 1),
@@ -46,9 +49,10 @@ TEST(DbfcatFaults, PathsIniKeepsItsEndMarkWhenItsEndCannotBeRead) {
   memory.Files["PATHS.INI"] = "kept\r\n\x1A";
   FailingFileSystem fs(memory);
   fs.Kind = FsCall::kRead;
-  // SOFTWARE.DBF, end marker included, is read whole in the first read; the
-  // second is that of the end of PATHS.INI.
-  fs.FailAt = 2;
+  // SOFTWARE.DBF is read three times, from its start, from its first
+  // descriptor and from its first record on, each time up to its end
+  // marker; the fourth read is that of the end of PATHS.INI.
+  fs.FailAt = 4;
   EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
   EXPECT_EQ(memory.Err, "Open paths file: Input/output error\n");
   EXPECT_EQ(memory.Files["PATHS.INI"], "kept\r\n\x1A");

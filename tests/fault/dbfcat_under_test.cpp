@@ -16,20 +16,33 @@ using fixtures::FileEntryRecord;
 using fixtures::SoftwareTable;
 
 // Three programs with codes, file entries and two directories; the user's
-// files hold lines of their own when `with_user_files` is set.
-MemoryFileSystem Catalogue(bool with_user_files) {
+// files hold lines of their own when `with_user_files` is set. The tables
+// as the Warajevo program saves them, or as a dBASE program saves them
+// again (`resaved`): headers that end in one byte, a field added to each.
+MemoryFileSystem Catalogue(bool with_user_files, bool resaved) {
+  using fixtures::AddedField;
+  using fixtures::HeaderEnd;
+  const HeaderEnd end = resaved ? HeaderEnd::kDbase : HeaderEnd::kWarajevo;
+  std::vector<AddedField> software_added;
+  std::vector<AddedField> addition_added;
+  if (resaved) {
+    software_added.push_back({{"NAPOMENA", 40}, {"a note", "", "a longer note"}});
+    addition_added.push_back({{"IZVOR", 8}, {"tape", "disk"}});
+  }
   MemoryFileSystem fs;
-  fs.Files["SOFTWARE.DBF"] = SoftwareTable({
-      {"", "Copper Lanterns", "CL", "ARC", "1986", "128 ", "EN", "ACOPPER   "},
-      {"", "Marsh Radio", "MR", "SIM", "1984", "48  ", "", "BMARSH    "},
-      {"", "Quiet Orbit", "CL", "", "1987", "+3  ", "HR", "CORBIT    "},
-  });
+  fs.Files["SOFTWARE.DBF"] = SoftwareTable(
+      {
+          {"", "Copper Lanterns", "CL", "ARC", "1986", "128 ", "EN", "ACOPPER   "},
+          {"", "Marsh Radio", "MR", "SIM", "1984", "48  ", "", "BMARSH    "},
+          {"", "Quiet Orbit", "CL", "", "1987", "+3  ", "HR", "CORBIT    "},
+      },
+      end, software_added);
   const std::string records =
       CodeRecord('P', "CL", "Copperline Soft") + CodeRecord('P', "MR", "Marshfield") +
       CodeRecord('V', "ARC", "Arcade") + CodeRecord('J', "EN", "English") +
       CodeRecord('J', "HR", "Hrvatski") + FileEntryRecord('T', "COPPER", "GAMES\\ARCADE") +
       FileEntryRecord('S', "MARSH", "GAMES\\SIM") + FileEntryRecord('T', "ORBIT", "games\\arcade");
-  fs.Files["ADDITION.DBF"] = AdditionTable(records, 8);
+  fs.Files["ADDITION.DBF"] = AdditionTable(records, 8, end, addition_added);
   if (with_user_files) {
     fs.Files["WARABASE.DAT"] = "an old line\r\n";
     fs.Files["PATHS.INI"] = "[VORLIK]\r\nGameDir = C:\\KEPT\x1A";
@@ -48,6 +61,7 @@ std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/, bool with_user_file
       {FsCall::kList, ".", 3, with_user_files ? "" : "Open destination file"},
       {FsCall::kList, ".", 4, with_user_files ? "" : "Open paths file"},
       {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
+      {FsCall::kSize, "SOFTWARE.DBF", 0, "Read source file"},
       {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
       {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
       {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
@@ -75,10 +89,20 @@ const ConverterUnderTest& DbfcatUnderTest() {
       .Run = [] { RunDbfcat(); },
       .RecordCount = [] { return Dbfcat().RecordCount; },
       .Destination = "WARABASE.DAT",
-      .Fixture = Catalogue,
+      .Fixture = [](bool with_user_files) { return Catalogue(with_user_files, false); },
       .Rules = DbfcatRules,
       .MinFailedRuns = 20,
   };
+  return converter;
+}
+
+const ConverterUnderTest& DbfcatResavedUnderTest() {
+  static const ConverterUnderTest converter = [] {
+    ConverterUnderTest resaved = DbfcatUnderTest();
+    resaved.Name = "DbfcatResaved";
+    resaved.Fixture = [](bool with_user_files) { return Catalogue(with_user_files, true); };
+    return resaved;
+  }();
   return converter;
 }
 

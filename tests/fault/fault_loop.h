@@ -52,8 +52,10 @@ struct ConverterUnderTest {
   int MinFailedRuns;  // the loop over the fixture fails at least this many runs
 };
 
-// The two converters.
+// The two converters; DBFCAT also on its catalogue as a dBASE program
+// saves it again.
 const ConverterUnderTest& DbfcatUnderTest();
+const ConverterUnderTest& DbfcatResavedUnderTest();
 const ConverterUnderTest& PrismcatUnderTest();
 
 // What a failed call on PATHS.INI does to either converter's run. Opening

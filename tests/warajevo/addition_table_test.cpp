@@ -1,22 +1,25 @@
 // The in-memory index must answer every lookup exactly as a scan of the
-// table from its first record would.
+// table from its first record would, whatever the length of its records.
 #include "warajevo/addition_table.h"
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <random>
 #include <string>
 
 namespace vorlik {
 namespace {
 
-// The plain scan: first record in file order whose kind answers and whose
+// The plain scan over records of `record_length` bytes, of which the first
+// 61 are read: first record in file order whose kind answers and whose
 // compared bytes equal the key; a NUL among them never matches.
-std::int64_t ScanAddition(const std::string& table, char kind, const std::string& key) {
+std::int64_t ScanAddition(const std::string& table, std::size_t record_length, char kind,
+                          const std::string& key) {
   const std::size_t start = kind == 0 ? 3 : 2;
-  for (std::size_t i = 0; (i + 1) * kAdditionRecordSize <= table.size(); ++i) {
+  for (std::size_t i = 0; i * record_length + kAdditionRecordSize <= table.size(); ++i) {
     // The record as held in memory: 61 bytes and the NUL after them.
-    std::string record = table.substr(i * kAdditionRecordSize, kAdditionRecordSize) + '\0';
+    std::string record = table.substr(i * record_length, kAdditionRecordSize) + '\0';
     const char k = record[1];
     const bool kind_ok = kind == 0 ? (k == 'T' || k == 'S' || k == 'M') : k == kind;
     if (!kind_ok) continue;
@@ -37,30 +40,45 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
   // A small alphabet makes equal and prefix-equal keys frequent.
   const std::string alphabet("AB \0x", 5);
   const std::string kinds = "PVJTSMZ*";
+  const std::string added_bytes = kinds + alphabet;
   const char lookup_kinds[] = {'P', 'V', 'J', 0};
   const AdditionLookup lookups[] = {AdditionLookup::kPublisher, AdditionLookup::kProgramType,
                                     AdditionLookup::kLanguage, AdditionLookup::kFileEntry};
-  for (int round = 0; round < 200; ++round) {
+  // Records as the Warajevo program writes them, and longer ones with a
+  // field added after the known one, whose bytes look like keys too.
+  const std::size_t record_lengths[] = {kAdditionRecordSize, kAdditionRecordSize + 1,
+                                        kAdditionRecordSize + 9, 3 * kAdditionRecordSize};
+  for (int round = 0; round < 400; ++round) {
+    const std::size_t record_length =
+        record_lengths[static_cast<std::size_t>(round) % std::size(record_lengths)];
     const std::size_t records = random() % 40;
     std::string table;
-    for (std::size_t i = 0; i < records; ++i) {
-      std::string record(kAdditionRecordSize, ' ');
+    for (std::size_t i = 0; i <= records; ++i) {
+      std::string record(record_length, ' ');
       record[0] = (random() % 4 == 0) ? '*' : ' ';
       record[1] = kinds[random() % kinds.size()];
       for (std::size_t j = 2; j < 14; ++j) record[j] = alphabet[random() % alphabet.size()];
-      table += record;
+      for (std::size_t j = kAdditionRecordSize; j < record_length; ++j)
+        record[j] = added_bytes[random() % added_bytes.size()];
+      // The last record is partial: it counts when its first 61 bytes are there.
+      table += i < records ? record : record.substr(0, random() % record_length);
     }
-    table += std::string(random() % kAdditionRecordSize, 'A');  // partial last record
+    // The table as DBFCAT holds it, each record cut to its first 61 bytes.
+    std::string held = table;
+    auto* bytes = reinterpret_cast<unsigned char*>(held.data());
+    const std::size_t held_size = CompactAdditionRecords(bytes, held.size(), record_length);
+    ASSERT_LE(held_size, held.size());
     AdditionIndex index;
-    index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size());
+    index.Assign(bytes, held_size);
     for (int q = 0; q < 60; ++q) {
       const std::size_t which = random() % sizeof lookup_kinds;
       const char kind = lookup_kinds[which];
       std::string key;
       const std::size_t length = 1 + random() % 10;
       for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
-      ASSERT_EQ(index.Find(lookups[which], key), ScanAddition(table, kind, key))
-          << "round " << round << " kind " << int(kind) << " key '" << key << "'";
+      ASSERT_EQ(index.Find(lookups[which], key), ScanAddition(table, record_length, kind, key))
+          << "round " << round << " records of " << record_length << " kind " << int(kind)
+          << " key '" << key << "'";
     }
   }
 }

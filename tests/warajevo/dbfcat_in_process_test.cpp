@@ -149,7 +149,7 @@ TEST(DbfcatInProcess, AdditionSizePastTheLimitEndsTheRunUnread) {
   EXPECT_EQ(RunDbfcatOn(fs), 1);
   EXPECT_TRUE(files.Out.ends_with(Progress(1))) << files.Out;
   EXPECT_EQ(files.Err, "Read addition file: File too large\n");
-  EXPECT_EQ(fs.AdditionReads, 0u);
+  EXPECT_EQ(fs.AdditionReads, 1u);  // the lengths at the start of its header, no record
   EXPECT_EQ(FileIn(files, "WARABASE.DAT"), "");
   EXPECT_EQ(files.OpenHandleCount(), 0u);
 }

@@ -72,18 +72,24 @@ std::string Line(const std::string& title, const std::string& year, const std::s
                         .Language = language});
 }
 
+// The sample as the Warajevo program saves it, and as a dBASE program saves
+// it again with a field added to each table: the same bytes from both.
 TEST(DbfcatRun, SampleCatalogueGivesTheBundledResult) {
-  ScratchDir dir;
-  ASSERT_TRUE(fixtures::WriteWarajevoSample(dir.Path()));
-  RunResult run = RunDbfcat(dir);
-  EXPECT_EQ(run.Stdout, std::string(kBanner) + kFieldList + Progress(7) + Final(7));
-  // The Windows build is checked against the same bytes.
-  EXPECT_EQ(run.Stdout, testing::ReadFileBytes(GOLDEN_DIR "/sample/stdout"));
-  EXPECT_EQ(run.Stderr, "");
-  EXPECT_EQ(run.ExitCode, 0);
-  EXPECT_EQ(dir.Read("WARABASE.DAT"), testing::ReadFileBytes(GOLDEN_DIR "/sample/WARABASE.DAT"));
-  EXPECT_EQ(dir.Read("PATHS.INI"), testing::ReadFileBytes(GOLDEN_DIR "/sample/PATHS.INI"));
-  EXPECT_EQ(dir.Files().size(), 4u);
+  for (auto saved_by :
+       {fixtures::WarajevoSavedBy::kWarajevo, fixtures::WarajevoSavedBy::kDbaseProgram}) {
+    SCOPED_TRACE(saved_by == fixtures::WarajevoSavedBy::kWarajevo ? "Warajevo" : "dBASE");
+    ScratchDir dir;
+    ASSERT_TRUE(fixtures::WriteWarajevoSample(dir.Path(), saved_by));
+    RunResult run = RunDbfcat(dir);
+    EXPECT_EQ(run.Stdout, std::string(kBanner) + kFieldList + Progress(7) + Final(7));
+    // The Windows build is checked against the same bytes.
+    EXPECT_EQ(run.Stdout, testing::ReadFileBytes(GOLDEN_DIR "/sample/stdout"));
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), testing::ReadFileBytes(GOLDEN_DIR "/sample/WARABASE.DAT"));
+    EXPECT_EQ(dir.Read("PATHS.INI"), testing::ReadFileBytes(GOLDEN_DIR "/sample/PATHS.INI"));
+    EXPECT_EQ(dir.Files().size(), 4u);
+  }
 }
 
 // The usual tables: the rows in SOFTWARE.DBF, the records in ADDITION.DBF.
@@ -210,6 +216,107 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
   }
 }
 
+// `table` with the 16-bit value at `at` of its header replaced.
+std::string WithHeaderValue(std::string table, std::size_t at, std::size_t value) {
+  table[at] = static_cast<char>(value & 0xFF);
+  table[at + 1] = static_cast<char>((value >> 8) & 0xFF);
+  return table;
+}
+
+std::size_t HeaderValue(const std::string& table, std::size_t at) {
+  return static_cast<unsigned char>(table[at]) |
+         static_cast<std::size_t>(static_cast<unsigned char>(table[at + 1])) << 8;
+}
+
+// `table` with `count` NUL bytes between the end of its header, as its
+// header length gives it, and its records, and a header length that says so.
+std::string WithPaddedHeader(const std::string& table, std::size_t count) {
+  const std::size_t header_length = HeaderValue(table, 8);
+  std::string padded = table;
+  padded.insert(header_length, count, '\0');
+  return WithHeaderValue(padded, 8, header_length + count);
+}
+
+// Tables saved by programs other than the Warajevo program are read at the
+// header and record lengths of their headers; values that cannot be right
+// give way to the Warajevo program's layout. Every case gives the run of
+// the same catalogue as the Warajevo program saves it, byte for byte.
+TEST(DbfcatRun, TablesAreReadByTheLengthsTheirHeadersGive) {
+  const std::vector<SoftwareRow> rows = {
+      {"HARBOUR", "Harbour of Brass", "KL", "STR", "1985", "128 ", "EN", "AHARBOUR  "},
+      {"GLIDER", "Paper Glider", "KL", "SIM", "1987", "48  ", "HR", "BGLIDER   "},
+      {"", "Ninth Lock", "ZZ", "", "1984", "+3  ", "", "C         "},
+  };
+  const std::string records =
+      CodeRecord('P', "KL", "Kestrel Lane Software") + CodeRecord('V', "STR", "Strategy") +
+      CodeRecord('V', "SIM", "Simulation") + CodeRecord('J', "EN", "English") +
+      CodeRecord('J', "HR", "Hrvatski") + FileEntryRecord('T', "HARBOUR", "games\\strat") +
+      FileEntryRecord('S', "GLIDER", "GAMES\\SIM");
+  const std::string software = SoftwareTable(rows);
+  const std::string addition = AdditionTable(records, 7);
+  using fixtures::AddedField;
+  using fixtures::HeaderEnd;
+  const AddedField note = {{"NAPOMENA", 10}, {"first note", "second", "third note"}};
+  const std::string software_added = SoftwareTable(rows, HeaderEnd::kDbase, {note});
+  ASSERT_EQ(HeaderValue(software_added, 8), 513u);
+  ASSERT_EQ(HeaderValue(software_added, 10), 160u);
+  // A header of the usual 14 descriptors whose records carry 10 bytes that
+  // no descriptor names, and whose header length nobody filled in.
+  std::string software_undescribed = fixtures::DbaseHeader(fixtures::SoftwareFields(), 3);
+  for (const SoftwareRow& row : rows) {
+    software_undescribed += ' ' + fixtures::SoftwareRecordBytes(row) + "0123456789";
+  }
+  software_undescribed =
+      WithHeaderValue(WithHeaderValue(software_undescribed + '\x1A', 8, 0), 10, 160);
+
+  const struct {
+    const char* what;
+    std::string software;
+    std::string addition;
+  } cases[] = {
+      {"both headers ending in one byte", SoftwareTable(rows, HeaderEnd::kDbase),
+       AdditionTable(records, 7, HeaderEnd::kDbase)},
+      {"a ten-character field added to SOFTWARE.DBF (header 513, records 160)", software_added,
+       addition},
+      {"a field added to ADDITION.DBF", software,
+       AdditionTable(records, 7, HeaderEnd::kDbase, {{{"IZVOR", 9}, {"tape", "", "x", "disk"}}})},
+      {"headers padded beyond their terminators", WithPaddedHeader(software, 31),
+       WithPaddedHeader(addition, 7)},
+      {"header lengths of 0", WithHeaderValue(software, 8, 0), WithHeaderValue(addition, 8, 0)},
+      {"header lengths one too small", WithHeaderValue(software, 8, 480),
+       WithHeaderValue(addition, 8, 64)},
+      {"header lengths one past the end of the file",
+       WithHeaderValue(software, 8, software.size() + 1),
+       WithHeaderValue(addition, 8, addition.size() + 1)},
+      {"record lengths one too small", WithHeaderValue(software, 10, 149),
+       WithHeaderValue(addition, 10, 60)},
+      {"record lengths of 0", WithHeaderValue(software, 10, 0), WithHeaderValue(addition, 10, 0)},
+      {"padded header, record length 0", WithHeaderValue(WithPaddedHeader(software, 31), 10, 0),
+       WithHeaderValue(WithPaddedHeader(addition, 7), 10, 0)},
+      {"header length 0, records of 160", software_undescribed, addition},
+  };
+  const std::string lines = Line("Harbour of Brass", "1985", "Kestrel Lane Software", "128",
+                                 "HARBOUR .TAP", "Strateg", "Eng") +
+                            Line("Paper Glider", "1987", "Kestrel Lane Software", " 48",
+                                 "GLIDER  .Z80", "Simulat", "Hrv") +
+                            Line("Ninth Lock", "1984", "ZZ  ", "128", "", "    ", "Eng");
+  const std::string paths =
+      "GameDir                = GAMES\\STRAT\r\n"
+      "GameDir                = GAMES\\SIM\r\n";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    dir.Write("SOFTWARE.DBF", c.software);
+    dir.Write("ADDITION.DBF", c.addition);
+    RunResult run = RunDbfcat(dir);
+    EXPECT_EQ(run.Stdout, std::string(kBanner) + kFieldList + Progress(3) + Final(3));
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), lines);
+    EXPECT_EQ(dir.Read("PATHS.INI"), paths);
+  }
+}
+
 TEST(DbfcatRun, EmptyTableStillWritesPathsIni) {
   ScratchDir dir;
   WriteTables(dir, {}, "");
@@ -224,6 +331,12 @@ TEST(DbfcatRun, EmptyTableStillWritesPathsIni) {
 TEST(DbfcatRun, TableWithoutEndMarkerWarnsAndEndsNormally) {
   const SoftwareRow row = {"", "Unmarked End", "", "", "1989", "", "", ""};
   const std::string full = SoftwareTable({row, row});
+  const std::string longer =
+      SoftwareTable({row, row}, fixtures::HeaderEnd::kDbase, {{{"NAPOMENA", 10}, {}}});
+  // A header length at the very end of the file is the file's own.
+  std::string header_only = full;
+  header_only[8] = static_cast<char>(full.size() & 0xFF);
+  header_only[9] = static_cast<char>(full.size() >> 8);
   const struct {
     const char* what;
     std::string software;
@@ -232,6 +345,9 @@ TEST(DbfcatRun, TableWithoutEndMarkerWarnsAndEndsNormally) {
       {"no end marker", full.substr(0, full.size() - 1), 2},
       {"partial last record", full.substr(0, full.size() - 1 - 75), 1},
       {"flag byte only", full.substr(0, full.size() - 150), 1},
+      {"added field of the last record cut short", longer.substr(0, longer.size() - 1 - 4), 2},
+      {"known fields of the last record cut short", longer.substr(0, longer.size() - 1 - 11), 1},
+      {"header length at the end of the file", header_only, 0},
   };
   for (const auto& c : cases) {
     ScratchDir dir;
