@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/console_window.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
@@ -69,6 +70,7 @@ void SetExitFunction(ExitFunction exit_function) {
 void EndProgram(int exit_code) {
   if (g_stop_signal != 0) EndBySignal(g_stop_signal);
   FlushOutput();
+  WaitBeforeWindowCloses(exit_code);
   if (g_exit != nullptr) g_exit(exit_code);
   std::exit(exit_code);
 }
