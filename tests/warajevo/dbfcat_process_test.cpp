@@ -179,7 +179,7 @@ TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
       }
       run.Signal(SIGTERM);
       EXPECT_TRUE(run.WaitForEnd(5));
-      EXPECT_EQ(run.Wait().ExitCode, 128 + SIGTERM);
+      EXPECT_EQ(run.Wait().Signal, SIGTERM);
       // PATHS.INI is waited for after the catalogue is complete.
       const bool catalogue_done = std::string(locked) == "PATHS.INI";
       EXPECT_EQ(dir.Read("WARABASE.DAT"),
@@ -239,7 +239,7 @@ TEST(DbfcatProcess, StopSignalInsideALineFinishesTheLineAndEndsByTheSignal) {
       }
     }
     ::close(reader);
-    EXPECT_EQ(run.Wait().ExitCode, 128 + signal);
+    EXPECT_EQ(run.Wait().Signal, signal);
     EXPECT_EQ(bytes.size() % kLineLength, 0u);
     EXPECT_EQ(bytes.size(),
               static_cast<std::size_t>(queued) / kLineLength * kLineLength + kLineLength);
@@ -258,7 +258,7 @@ TEST(DbfcatProcess, StopSignalWhileTheConsoleBlocks) {
   EXPECT_FALSE(run.WaitForEnd(0.5));
   run.Signal(SIGINT);
   EXPECT_TRUE(run.WaitForEnd(5));
-  EXPECT_EQ(run.Wait().ExitCode, 128 + SIGINT);
+  EXPECT_EQ(run.Wait().Signal, SIGINT);
   const std::size_t size = dir.Read("WARABASE.DAT").size();
   EXPECT_GT(size, 0u);
   EXPECT_LT(size, 20000 * kLineLength);
