@@ -189,6 +189,34 @@ run_converter_tests() {
     "PrismcatRun.*:-$not_on_windows"
   end_to_end_case "dbfcat.exe and prismcat.exe answer their command line" \
     "$native/tests/platform/program_options_tests" "ProgramOptions.*:-$not_on_windows"
+  folder_case
+}
+
+# dbfcat.exe started above the Warajevo sample, in a folder whose name no
+# ANSI code page of a Western system can spell, with the sample's folder as
+# its argument: the same bytes as the run in the sample's folder. Wine hands
+# the program its arguments from the UTF-8 of the terminal's locale.
+folder_case() {
+  local label="dbfcat.exe given a folder outside the ANSI code page"
+  local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
+  local golden=$root/tests/warajevo/golden/sample missing
+  for missing in "$exe" "$maker" "$golden"; do
+    if [[ ! -e $missing ]]; then
+      echo "not run: $label (no $missing)"
+      return 0
+    fi
+  done
+  # "Katalog" in Cyrillic letters, as UTF-8 bytes.
+  local work=$build/wine-runs/folder folder=$'\xd0\x9a\xd0\xb0\xd1\x82\xd0\xb0\xd0\xbb\xd0\xbe\xd0\xb3'
+  rm -rf "$work"
+  mkdir -p "$work/$folder"
+  (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
+  local status=0 problems=""
+  (cd "$work" && LC_ALL=C.UTF-8 run_wine "$exe" "$folder/warajevo" > "$work/stdout" \
+    2> "$work/stderr") || status=$?
+  expect_clean_run "$status" "$work/stderr"
+  expect_golden "$golden" "$work/stdout" "$work/$folder/warajevo" WARABASE.DAT PATHS.INI
+  report_problems "$label"
 }
 
 # Cases that depend on POSIX behaviour: a directory opened as a file (Windows
