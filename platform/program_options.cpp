@@ -1,5 +1,7 @@
 #include "platform/program_options.h"
 
+#include <cerrno>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -142,8 +144,9 @@ ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules) 
   return {ArgumentsAsk::kRunInFolder, 1};
 }
 
-void AnswerProgramArguments(Converter converter, int argc, const char* const* argv) {
-  const ConverterText& text = converter == Converter::kDbfcat ? kDbfcatText : kPrismcatText;
+namespace {
+
+void AnswerWith(const ConverterText& text, int argc, const char* const* argv) {
   const ArgumentsRead read = ReadArguments(argc, argv, kNativePathRules);
   switch (read.Ask) {
     case ArgumentsAsk::kRunHere:
@@ -164,6 +167,19 @@ void AnswerProgramArguments(Converter converter, int argc, const char* const* ar
       PrintError(std::string(text.Name) + ": unrecognized argument '" + argv[read.Index] +
                  "'\nTry '" + text.Name + " --help' for more information.\n");
       EndProgram(2);
+  }
+}
+
+}  // namespace
+
+void AnswerProgramArguments(Converter converter, int argc, const char* const* argv) {
+  const ConverterText& text = converter == Converter::kDbfcat ? kDbfcatText : kPrismcatText;
+  // Ahead of the run's own guard: a lack of memory for the folder's name or
+  // the refusal is a failure like any other, not an end in std::terminate.
+  try {
+    AnswerWith(text, argc, argv);
+  } catch (const std::bad_alloc&) {
+    FailSystem(text.Name, -ENOMEM);
   }
 }
 
