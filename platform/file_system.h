@@ -7,6 +7,7 @@
 // wording.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -71,6 +72,12 @@ class FileSystem {
   // True when `handle` is a terminal; asked only on the way to a failure
   // or warning message, never per record.
   virtual bool IsTerminal(int /*handle*/) { return false; }
+  // Makes `path` the current directory, so that every relative name after
+  // it is found there; 0, or -errno: -ENOTDIR when `path` names something
+  // that exists and is not a directory, -ENOSYS where the file system has
+  // no directories to enter. On Windows `path` is UTF-8, so that a folder
+  // outside the ANSI code page can be entered.
+  virtual int ChangeDirectory(const std::string& /*path*/) { return -ENOSYS; }
 };
 
 // The file system in force; the real one unless a test or fuzzer set another.

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -59,6 +60,30 @@ int RefuseLinkedOutput(const std::string& path) {
   if (found == INVALID_HANDLE_VALUE) return 0;
   ::FindClose(found);
   return IsLinkToAnotherFile(entry.dwFileAttributes, entry.dwReserved0) ? -EACCES : 0;
+}
+
+// The errno of the Windows errors that entering a folder meets.
+int WindowsErrno(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+      return -ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return -EACCES;
+    case ERROR_DIRECTORY:
+      return -ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return -ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+      return -EINVAL;
+    default:
+      return -EIO;
+  }
 }
 
 // An advisory lock: one byte far beyond any real file's end, so that the
@@ -257,6 +282,28 @@ class NativeFs final : public FileSystem {
     return ::_isatty(handle) != 0;
 #else
     return ::isatty(handle) != 0;
+#endif
+  }
+
+  int ChangeDirectory(const std::string& path) override {
+#ifdef _WIN32
+    // The wide-character calls, so that a folder whose name the ANSI code
+    // page cannot spell is entered all the same.
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    if (length <= 0) return -EINVAL;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(),
+                              length) != length) {
+      return -EINVAL;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return WindowsErrno(::GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return -ENOTDIR;
+    if (!::SetCurrentDirectoryW(wide.c_str())) return WindowsErrno(::GetLastError());
+    return 0;
+#else
+    return ::chdir(path.c_str()) == 0 ? 0 : NegErrno();
 #endif
   }
 };

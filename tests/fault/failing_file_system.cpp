@@ -20,6 +20,8 @@ const char* FsCallName(FsCall call) {
       return "close";
     case FsCall::kList:
       return "list";
+    case FsCall::kChangeDirectory:
+      return "change directory";
   }
   return "?";
 }
@@ -89,6 +91,11 @@ int FailingFileSystem::ListDirectory(const std::string& path, std::vector<std::s
     return -Error;
   }
   return inner_.ListDirectory(path, names);
+}
+
+int FailingFileSystem::ChangeDirectory(const std::string& path) {
+  if (Fails(FsCall::kChangeDirectory, path)) return -Error;
+  return inner_.ChangeDirectory(path);
 }
 
 }  // namespace vorlik::testing

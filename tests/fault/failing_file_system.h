@@ -13,7 +13,17 @@
 
 namespace vorlik::testing {
 
-enum class FsCall { kOpen, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kList };
+enum class FsCall {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSize,
+  kTruncate,
+  kClose,
+  kList,
+  kChangeDirectory
+};
 
 const char* FsCallName(FsCall call);
 
@@ -53,6 +63,7 @@ class FailingFileSystem final : public FileSystem {
   int Close(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
+  int ChangeDirectory(const std::string& path) override;
 
  private:
   // True when this call is to fail.

@@ -109,5 +109,25 @@ TEST(PrismcatRun, FullDestinationKeepsOnlyWholeLines) {
   EXPECT_EQ(dir.Files(), expected);
 }
 
+// PATHS.INI that cannot take the directories: the catalogue is complete,
+// the paths file as it was, and the count, printed only after PATHS.INI,
+// is not printed.
+TEST(PrismcatRun, PathsIniThatCannotGrowLeavesTheCountUnprinted) {
+  ScratchDir dir;
+  const std::string old_paths = std::string(400, 'p') + "\r\n";
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "ONE"}}),
+                       .Directories = TableFile({"GAMES\\ONE"}, kDirectoriesSize)});
+  dir.Write("PATHS.INI", old_paths);
+  auto expected = dir.Files();
+  testing::RunOptions options;
+  options.FileSizeLimit = static_cast<long long>(old_paths.size() + 10);
+  RunResult run = RunPrismcat(dir, options);
+  EXPECT_EQ(run.Stdout, kBanner + std::string(kStandardListing) + Progress(1));
+  EXPECT_EQ(run.Stderr, "Write paths file: File too large\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  expected["RAINBASE.DAT"] = Line({.FileName = "ONE"});
+  EXPECT_EQ(dir.Files(), expected);
+}
+
 }  // namespace
 }  // namespace vorlik::rainbow_test

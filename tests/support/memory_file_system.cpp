@@ -71,8 +71,23 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(int handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
+std::string MemoryFileSystem::Resolve(const std::string& path) const {
+  if (current_ == kCurrentDirectory || path.empty()) return Normalize(path);
+  return Normalize(current_ + "/" + path);
+}
+
+int MemoryFileSystem::ChangeDirectory(const std::string& path) {
+  const std::string normal = Resolve(path);
+  if (normal.empty()) return -ENOENT;
+  if (int rc = CheckParents(normal); rc != 0) return rc;
+  if (Files.count(normal) != 0) return -ENOTDIR;
+  if (!IsDirectory(normal)) return -ENOENT;
+  current_ = normal;
+  return 0;
+}
+
 int MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
-  const std::string normal = Normalize(path);
+  const std::string normal = Resolve(path);
   if (normal.empty()) return -ENOENT;
   if (int rc = CheckParents(normal); rc != 0) return rc;
   OpenFile file;
@@ -161,7 +176,7 @@ int MemoryFileSystem::Close(int handle) {
 
 int MemoryFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
-  const std::string normal = Normalize(path);
+  const std::string normal = Resolve(path);
   if (normal.empty()) return -ENOENT;
   if (Files.count(normal) != 0) return -ENOTDIR;
   if (int rc = CheckParents(normal); rc != 0) return rc;

@@ -24,8 +24,8 @@ namespace vorlik::testing {
 
 class MemoryFileSystem final : public FileSystem {
  public:
-  // Paths are kept with "/" separators, relative to the current directory,
-  // without "." components: "PATHS.INI", "RBDATA/MAIN.DAT".
+  // Paths are kept with "/" separators, relative to the directory the run
+  // started in, without "." components: "PATHS.INI", "RBDATA/MAIN.DAT".
   std::map<std::string, std::string> Files;
   // Directories besides the current one; parents of files count as well.
   std::set<std::string> Directories;
@@ -53,6 +53,12 @@ class MemoryFileSystem final : public FileSystem {
   int Close(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   bool IsTerminal(int handle) override { return Terminal && handle <= kStderrHandle; }
+  // Enters a directory of the maps; the names opened or listed after it are
+  // found below it.
+  int ChangeDirectory(const std::string& path) override;
+
+  // The directory entered last, in the form the maps use ("." at the start).
+  const std::string& CurrentDirectory() const { return current_; }
 
   // `path` in the form the maps use, or "" when it leaves the current
   // directory or names nothing.
@@ -71,8 +77,11 @@ class MemoryFileSystem final : public FileSystem {
   // 0 when every parent of `normal` is a directory, else -ENOENT or -ENOTDIR.
   int CheckParents(const std::string& normal) const;
   OpenFile* Find(int handle);
+  // `path` as the maps name it, seen from the current directory.
+  std::string Resolve(const std::string& path) const;
 
   std::map<int, OpenFile> handles_;
+  std::string current_ = ".";
 };
 
 }  // namespace vorlik::testing

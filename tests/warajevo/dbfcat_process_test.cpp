@@ -223,7 +223,7 @@ TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
       }
       run.Signal(SIGTERM);
       EXPECT_TRUE(run.WaitForEnd(5));
-      EXPECT_EQ(run.Wait().ExitCode, 128 + SIGTERM);
+      EXPECT_EQ(run.Wait().Signal, SIGTERM);
       // PATHS.INI is waited for after the catalogue is complete.
       const bool catalogue_done = std::string(locked) == "PATHS.INI";
       EXPECT_EQ(dir.Read("WARABASE.DAT"),
@@ -281,7 +281,7 @@ TEST(DbfcatProcess, StopSignalEndsARunBlockedWritingALine) {
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(reader);
-    EXPECT_EQ(run.Wait().ExitCode, 128 + signal);
+    EXPECT_EQ(run.Wait().Signal, signal);
     EXPECT_EQ(run.Wait().Stderr, "");
     EXPECT_EQ(bytes.size(), static_cast<std::size_t>(queued));
     EXPECT_EQ(bytes.size() % kLineLength, 0u);
@@ -323,7 +323,7 @@ TEST(DbfcatProcess, StopSignalDuringTheFinalCountEndsByTheSignal) {
   run.Signal(SIGTERM);
   EXPECT_TRUE(run.WaitForEnd(5));
   const RunResult result = run.Wait();
-  EXPECT_EQ(result.ExitCode, 128 + SIGTERM);
+  EXPECT_EQ(result.Signal, SIGTERM);
   EXPECT_EQ(result.Stdout.find("Number of records processed"), std::string::npos);
   EXPECT_EQ(dir.Files(), undisturbed);
 }
@@ -339,7 +339,7 @@ TEST(DbfcatProcess, StopSignalWhileTheConsoleBlocks) {
   EXPECT_FALSE(run.WaitForEnd(0.5));
   run.Signal(SIGINT);
   EXPECT_TRUE(run.WaitForEnd(5));
-  EXPECT_EQ(run.Wait().ExitCode, 128 + SIGINT);
+  EXPECT_EQ(run.Wait().Signal, SIGINT);
   const std::size_t size = dir.Read("WARABASE.DAT").size();
   EXPECT_GT(size, 0u);
   EXPECT_LT(size, 20000 * kLineLength);

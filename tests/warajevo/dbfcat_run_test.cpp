@@ -426,6 +426,22 @@ TEST(DbfcatRun, RecordMapping) {
             "GameDir                = X\\Y\r\n");
 }
 
+// A code is compared over all four of its characters, blanks included: a
+// short code never finds a longer one that begins with it, also when the
+// longer one is all the table holds. Not found, the code itself stays (the
+// language falls back to "Eng").
+TEST(DbfcatRun, ShortCodeDoesNotFindALongerOneBeginningWithIt) {
+  const std::string codes = CodeRecord('P', "123 ", "One-two-three") +
+                            CodeRecord('V', "SIM ", "Simulation") +
+                            CodeRecord('J', "HRV ", "Hrvatski");
+  ScratchDir dir;
+  WriteTables(dir, {{"", "Prefix", "12", "SI", "", "", "HR", ""}}, codes);
+  RunResult run = RunDbfcat(dir);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Prefix", "", "12  ", " 48", "", "SI  ", "Eng"));
+}
+
 TEST(DbfcatRun, ExistingFilesAreExtendedAndRepeatedRunsAppendAgain) {
   ScratchDir dir;
   WriteTables(dir, {{"", "Repeat", "", "", "", "", "", "AREPEAT   "}},
@@ -581,6 +597,36 @@ TEST(DbfcatRun, FullDestinationKeepsWholeLinesAndPathsIniThatCannotGrowIsKept) {
     EXPECT_EQ(dir.Exists("PATHS.INI"), c.paths.has_value()) << c.what;
     if (c.paths) {
       EXPECT_EQ(dir.Read("PATHS.INI"), *c.paths) << c.what;
+    }
+  }
+}
+
+// PATHS.INI that cannot be opened or cannot take the directories: the
+// catalogue is complete and the count, printed only after PATHS.INI, is not
+// printed.
+TEST(DbfcatRun, PosixPathsIniFailureLeavesTheCountUnprinted) {
+  const std::string line = Line("Grow", "", "    ", " 48", "GROW    .TAP", "    ", "Eng");
+  const std::string old_paths = std::string(400, 'p') + "\r\n";
+  for (bool cannot_open : {true, false}) {
+    SCOPED_TRACE(cannot_open ? "cannot be opened" : "cannot grow");
+    ScratchDir dir;
+    WriteTables(dir, {{"", "Grow", "", "", "", "", "", "AGROW"}},
+                FileEntryRecord('T', "GROW", "GROW\\DIR"));
+    testing::RunOptions options;
+    if (cannot_open) {
+      std::filesystem::create_directory(dir / "PATHS.INI");
+    } else {
+      dir.Write("PATHS.INI", old_paths);
+      options.FileSizeLimit = static_cast<long long>(old_paths.size() + 10);
+    }
+    RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    EXPECT_EQ(run.Stdout, std::string(kBanner) + kFieldList + Progress(1));
+    EXPECT_EQ(run.Stderr, cannot_open ? "Open paths file: Is a directory\n"
+                                      : "Write paths file: File too large\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), line);
+    if (!cannot_open) {
+      EXPECT_EQ(dir.Read("PATHS.INI"), old_paths);
     }
   }
 }
