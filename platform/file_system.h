@@ -1,10 +1,10 @@
 // The one seam through which the converters touch files and the console.
 //
-// Every open, read, write, seek, truncation, close and directory listing goes
-// through the FileSystem that is current, so that tests can make any single
-// call fail and fuzzers can run a whole conversion in memory. Errors are
-// returned as negative errno values; ErrorText turns them into the system's
-// wording.
+// Every open, read, write, seek, truncation, lock, flush, close and
+// directory listing goes through the FileSystem that is current, so that
+// tests can make any single call fail and fuzzers can run a whole
+// conversion in memory. Errors are returned as negative errno values;
+// ErrorText turns them into the system's wording.
 #pragma once
 
 #include <cstddef>
@@ -21,15 +21,21 @@ inline constexpr int kStderrHandle = 2;
 // The two writable modes are for the run's outputs. They never open a
 // file through a symbolic link (the open fails with ELOOP), so that a link
 // shipped in a catalogue folder cannot make the run write into a file of
-// the user's elsewhere; and the file is held under an exclusive lock from
-// its open to its close, so that a second run on the same folder waits
-// until the first is done with it (where the file system has no locks, the
-// run goes on without).
+// the user's elsewhere. An output is locked by a call of its own (Lock),
+// so that a second run on the same folder waits until the first is done.
 enum class OpenMode {
   kReadOnly,         // existing file, read-only, binary
   kAppendCreate,     // read and write, every write at the end, created when missing
   kReadWriteCreate,  // read and write at the file's position, created when missing
+  // As kReadOnly, but the open itself never waits: a FIFO without a writer
+  // opens at once, so that the caller can look at what it opened
+  // (IsRegularFile) before anything blocks on it.
+  kRecordSource,
 };
+
+// What Lock gives where the file system has no locks (ENOLCK, EOPNOTSUPP,
+// ENOSYS): the run goes on without.
+inline constexpr int kLockUnavailable = 1;
 
 class FileSystem {
  public:
@@ -49,6 +55,18 @@ class FileSystem {
   virtual int Truncate(int handle, std::int64_t size) = 0;
   // 0, or -errno.
   virtual int Close(int handle) = 0;
+  // Takes the exclusive lock of an open output, held until its close: 0,
+  // or kLockUnavailable. While another run holds it: -EWOULDBLOCK at once
+  // unless `wait`; with `wait`, the call waits for it and gives -EINTR when
+  // a stop signal ends the wait. Any other failure: -errno.
+  virtual int Lock(int handle, bool wait) = 0;
+  // Hands what was written to the handle on to the device (fsync; _commit
+  // on Windows): 0, or -errno (-EINVAL for a file that is not regular).
+  virtual int Flush(int handle) = 0;
+  // 1 for a regular file (on Windows: a disk file that is not a
+  // directory), 0 for anything else (a device, FIFO, socket, directory),
+  // or -errno.
+  virtual int IsRegularFile(int handle) = 0;
   // Names in the directory, "." and ".." excluded; 0, or -errno (-ENOMEM
   // when the names do not fit in memory).
   virtual int ListDirectory(const std::string& path, std::vector<std::string>& names) = 0;

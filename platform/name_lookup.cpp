@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -70,9 +71,12 @@ std::string ResolvePathIgnoringCase(const std::string& path) {
 
 #endif
 
-int OpenFixedName(const char* name, OpenMode mode) {
+int OpenFixedName(const char* name, OpenMode mode, std::string* opened) {
   try {
-    return Files().Open(ResolveFixedName(name), mode);
+    std::string path = ResolveFixedName(name);
+    const int handle = Files().Open(path, mode);
+    if (handle >= 0 && opened != nullptr) *opened = std::move(path);
+    return handle;
   } catch (const std::bad_alloc&) {
     return -ENOMEM;
   }

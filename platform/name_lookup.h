@@ -26,8 +26,9 @@ std::string ResolvePathIgnoringCase(const std::string& path);
 // The opens of the converters, which report a lack of memory as the
 // failure of the open: a handle, or -errno, -ENOMEM when the lookup (or
 // the path itself) does not fit in memory.
-// The file that ResolveFixedName(name) names.
-int OpenFixedName(const char* name, OpenMode mode);
+// The file that ResolveFixedName(name) names; its name as opened goes to
+// `opened` when that is given and the open succeeds.
+int OpenFixedName(const char* name, OpenMode mode, std::string* opened = nullptr);
 // `path` as written, or where that names nothing (ENOENT, ENOTDIR), as
 // ResolvePathIgnoringCase resolves it.
 int OpenPathIgnoringCase(const char* path, OpenMode mode);

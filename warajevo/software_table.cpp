@@ -11,8 +11,8 @@
 #include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/name_lookup.h"
 #include "platform/program_exit.h"
+#include "platform/record_source.h"
 #include "warajevo/addition_table.h"
 #include "warajevo/dbfcat.h"
 
@@ -23,8 +23,8 @@ constexpr std::int64_t kFirstDescriptorOffset = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr unsigned char kEndMarker = 0x1A;
 
-int OpenSource(const char* name, const char* action) {
-  const int handle = OpenFixedName(name, OpenMode::kReadOnly);
+int OpenSource(const char* name, const char* action, std::int64_t& size) {
+  const int handle = OpenRecordSource(name, size);
   if (handle < 0) FailSystem(action, handle);
   return handle;
 }
@@ -81,11 +81,12 @@ void ReadAhead(DbfcatState& state) {
 }  // namespace
 
 void OpenTables(DbfcatState& state) {
-  state.Source = OpenSource("SOFTWARE.DBF", "Open source file");
-  state.Addition = OpenSource("ADDITION.DBF", "Open addition file");
+  std::int64_t source_size = 0;
+  state.Source = OpenSource("SOFTWARE.DBF", "Open source file", source_size);
+  state.Addition = OpenSource("ADDITION.DBF", "Open addition file", state.AdditionSize);
   OpenCatalogueFile("WARABASE.DAT");
 
-  state.SourceReader.Attach(state.Source);
+  state.SourceReader.Attach(state.Source, source_size);
   std::int64_t pos = state.SourceReader.SeekSet(kFirstDescriptorOffset);
   if (pos < 0) FailSystem("Seek source file", static_cast<int>(pos));
   for (std::size_t i = 0; i < kKnownFieldCount; ++i) CheckDescriptor(state);

@@ -141,6 +141,18 @@ class UncountedFileSystem final : public FileSystem {
     Uncounted uncounted;
     return inner_.Close(handle);
   }
+  int Lock(int handle, bool wait) override {
+    Uncounted uncounted;
+    return inner_.Lock(handle, wait);
+  }
+  int Flush(int handle) override {
+    Uncounted uncounted;
+    return inner_.Flush(handle);
+  }
+  int IsRegularFile(int handle) override {
+    Uncounted uncounted;
+    return inner_.IsRegularFile(handle);
+  }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     std::vector<std::string> listed;
     int rc;

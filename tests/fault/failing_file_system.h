@@ -13,7 +13,19 @@
 
 namespace vorlik::testing {
 
-enum class FsCall { kOpen, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kList };
+enum class FsCall {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSize,
+  kTruncate,
+  kClose,
+  kLock,
+  kFlush,
+  kKind,
+  kList,
+};
 
 const char* FsCallName(FsCall call);
 
@@ -51,6 +63,9 @@ class FailingFileSystem final : public FileSystem {
   std::int64_t Size(int handle) override;
   int Truncate(int handle, std::int64_t size) override;
   int Close(int handle) override;
+  int Lock(int handle, bool wait) override;
+  int Flush(int handle) override;
+  int IsRegularFile(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
 

@@ -59,6 +59,18 @@ class WatchedFileSystem final : public FileSystem {
     Before();
     return inner_.Close(handle);
   }
+  int Lock(int handle, bool wait) override {
+    Before();
+    return inner_.Lock(handle, wait);
+  }
+  int Flush(int handle) override {
+    Before();
+    return inner_.Flush(handle);
+  }
+  int IsRegularFile(int handle) override {
+    Before();
+    return inner_.IsRegularFile(handle);
+  }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     Before();
     return inner_.ListDirectory(path, names);

@@ -61,6 +61,9 @@ class WatchedFileSystem final : public FileSystem {
   }
   int Truncate(int handle, std::int64_t size) override { return files_.Truncate(handle, size); }
   int Close(int handle) override { return files_.Close(handle); }
+  int Lock(int handle, bool wait) override { return files_.Lock(handle, wait); }
+  int Flush(int handle) override { return files_.Flush(handle); }
+  int IsRegularFile(int handle) override { return files_.IsRegularFile(handle); }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     return files_.ListDirectory(path, names);
   }
