@@ -79,7 +79,7 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
   if (int rc = CheckParents(normal); rc != 0) return rc;
   OpenFile file;
   file.Path = normal;
-  file.Writable = mode != OpenMode::kReadOnly;
+  file.Writable = mode == OpenMode::kAppendCreate || mode == OpenMode::kReadWriteCreate;
   file.Append = mode == OpenMode::kAppendCreate;
   if (Files.count(normal) == 0) {
     if (IsDirectory(normal)) {
