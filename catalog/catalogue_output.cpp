@@ -71,6 +71,7 @@ void WriteCatalogueLine() {
 
 void FinishCatalogueFile() {
   const int handle = g_catalogue.Destination;
+  if (handle < 0) return;
   // A FIFO or a device has nothing to flush (and fsync refuses it).
   const int flushed = g_catalogue.DestinationRegular ? Files().Flush(handle) : 0;
   g_catalogue.Destination = -1;

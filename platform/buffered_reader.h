@@ -4,9 +4,9 @@
 // to the system would cost one system call per record. The reader fetches
 // large blocks instead and gives out the same bytes that the small reads
 // would have given: a request delivers as many bytes as the file still has
-// within the size it is read to, up to the count asked for, and a request that meets a system error before
-// it is complete returns that error, even when part of it came from bytes
-// read before.
+// within the size it is read to, up to the count asked for, and a request
+// that meets a system error before it is complete returns that error, even
+// when part of it came from bytes read before.
 #pragma once
 
 #include <cstddef>

@@ -199,7 +199,9 @@ class NativeFs final : public FileSystem {
     return ::close(handle) == 0 ? 0 : NegErrno();
   }
 
-  int Lock(int handle, bool wait) override { return LockExclusive(handle, wait); }
+  int Lock(int handle, bool wait) override {
+    return LockExclusive(handle, wait);
+  }
 
   int Flush(int handle) override {
 #ifdef _WIN32

@@ -54,7 +54,8 @@ void HoldTable(const RainbowTable& descriptor, std::size_t record_size, HeldTabl
     FailFile("Seek additional file", descriptor.Path, static_cast<int>(position));
   }
   std::size_t reach = kMaxEntryNumber * record_size;
-  if (static_cast<std::uint64_t>(descriptor.Size) < reach) reach = static_cast<std::size_t>(descriptor.Size);
+  if (static_cast<std::uint64_t>(descriptor.Size) < reach)
+    reach = static_cast<std::size_t>(descriptor.Size);
   while (held.Size < reach) {
     if (held.Size == held.Capacity) {
       std::size_t more = held.Capacity < kFirstHoldSize ? kFirstHoldSize : held.Capacity;

@@ -40,7 +40,7 @@ struct RainbowTable {
   std::int16_t RecordSize;
   std::uint8_t PathSet;
   std::uint8_t RecordSizeSet;
-  int Handle;  // read-only, binary; -1 while not open
+  int Handle;         // read-only, binary; -1 while not open
   std::int64_t Size;  // at its open: nothing past it is read
 };
 

@@ -92,9 +92,9 @@ TEST_P(ConverterFaults, OutputsReachTheDeviceAtANormalEndOnly) {
   {
     MemoryFileSystem fs = converter.Fixture(true);
     ASSERT_EQ(RunInProcess(fs, converter.Reset, converter.Run), 0) << fs.Err;
-    EXPECT_EQ(fs.Flushed, (std::map<std::string, std::string>{
-                              {destination, fs.Files.at(destination)},
-                              {"PATHS.INI", fs.Files.at("PATHS.INI")}}));
+    EXPECT_EQ(fs.Flushed,
+              (std::map<std::string, std::string>{{destination, fs.Files.at(destination)},
+                                                  {"PATHS.INI", fs.Files.at("PATHS.INI")}}));
   }
   {
     MemoryFileSystem fs = converter.Fixture(true);

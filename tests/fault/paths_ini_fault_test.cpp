@@ -127,53 +127,55 @@ TEST(PathsIniUpdate, KilledAtAnyCallLeavesAFileTheNextRunCanExtend) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
   const GameDirList next_dirs = Dirs({"next\\run"});
   for (bool no_locks : {false, true})
-  for (const std::string& before : kOldContents) {
-    SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
-    MemoryFileSystem memory;
-    memory.Files["PATHS.INI"] = before;
-    memory.NoLocks = no_locks;
-    WatchedFileSystem fs(memory);
-    std::vector<std::string> instants;
-    fs.Before = [&](FsCall, const std::string&) { instants.push_back(memory.Files["PATHS.INI"]); };
-    ASSERT_EQ(WritePathsIniInProcess(fs, dirs), 0);
-    instants.push_back(memory.Files["PATHS.INI"]);
-    EXPECT_EQ(CheckPathsIni(before, instants.back(), true, dirs), "");
-    for (const std::string& instant : instants) {
-      SCOPED_TRACE("killed with: \"" + instant + "\"");
-      EXPECT_EQ(CheckInstant(before, instant), "");
-      MemoryFileSystem next;
-      next.Files["PATHS.INI"] = instant;
-      ASSERT_EQ(WritePathsIniInProcess(next, next_dirs), 0);
-      const std::string& after = next.Files["PATHS.INI"];
-      const std::size_t line = after.find("GameDir                = NEXT\\RUN\r\n");
-      ASSERT_NE(line, std::string::npos);
-      EXPECT_TRUE(line == 0 || after[line - 1] == '\n');
-      EXPECT_EQ(after.find('\x1A'), std::string::npos);
+    for (const std::string& before : kOldContents) {
+      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      MemoryFileSystem memory;
+      memory.Files["PATHS.INI"] = before;
+      memory.NoLocks = no_locks;
+      WatchedFileSystem fs(memory);
+      std::vector<std::string> instants;
+      fs.Before = [&](FsCall, const std::string&) {
+        instants.push_back(memory.Files["PATHS.INI"]);
+      };
+      ASSERT_EQ(WritePathsIniInProcess(fs, dirs), 0);
+      instants.push_back(memory.Files["PATHS.INI"]);
+      EXPECT_EQ(CheckPathsIni(before, instants.back(), true, dirs), "");
+      for (const std::string& instant : instants) {
+        SCOPED_TRACE("killed with: \"" + instant + "\"");
+        EXPECT_EQ(CheckInstant(before, instant), "");
+        MemoryFileSystem next;
+        next.Files["PATHS.INI"] = instant;
+        ASSERT_EQ(WritePathsIniInProcess(next, next_dirs), 0);
+        const std::string& after = next.Files["PATHS.INI"];
+        const std::size_t line = after.find("GameDir                = NEXT\\RUN\r\n");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_TRUE(line == 0 || after[line - 1] == '\n');
+        EXPECT_EQ(after.find('\x1A'), std::string::npos);
+      }
     }
-  }
 }
 
 // A disk that fills at any byte of the update leaves PATHS.INI as it was.
 TEST(PathsIniUpdate, FullDiskAtAnyByteLeavesTheFileAsItWas) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
   for (bool no_locks : {false, true})
-  for (const std::string& before : kOldContents) {
-    SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
-    const std::size_t full_size = before.size() + PathsIniText(dirs, -1).size() + 2;
-    for (std::size_t limit = before.empty() ? 0 : before.size() - 1; limit < full_size; ++limit) {
-      MemoryFileSystem fs;
-      fs.Files["PATHS.INI"] = before;
-      fs.NoLocks = no_locks;
-      fs.FileSizeLimit = static_cast<std::int64_t>(limit);
-      const int exit_code = WritePathsIniInProcess(fs, dirs);
-      if (exit_code == 0) {
-        EXPECT_EQ(CheckPathsIni(before, fs.Files["PATHS.INI"], true, dirs), "") << limit;
-      } else {
-        EXPECT_EQ(fs.Err, "Write paths file: File too large\n") << limit;
-        EXPECT_EQ(fs.Files["PATHS.INI"], before) << limit;
+    for (const std::string& before : kOldContents) {
+      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      const std::size_t full_size = before.size() + PathsIniText(dirs, -1).size() + 2;
+      for (std::size_t limit = before.empty() ? 0 : before.size() - 1; limit < full_size; ++limit) {
+        MemoryFileSystem fs;
+        fs.Files["PATHS.INI"] = before;
+        fs.NoLocks = no_locks;
+        fs.FileSizeLimit = static_cast<std::int64_t>(limit);
+        const int exit_code = WritePathsIniInProcess(fs, dirs);
+        if (exit_code == 0) {
+          EXPECT_EQ(CheckPathsIni(before, fs.Files["PATHS.INI"], true, dirs), "") << limit;
+        } else {
+          EXPECT_EQ(fs.Err, "Write paths file: File too large\n") << limit;
+          EXPECT_EQ(fs.Files["PATHS.INI"], before) << limit;
+        }
       }
     }
-  }
 }
 
 // The whole text goes to the system in one write, also where it takes the
@@ -222,12 +224,12 @@ TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
        "[VORLIK]\r\n" + other + ours},
       {"another run over the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, true, false,
        "[VORLIK]\r\n" + other + ours},
-      {"a program that appends after the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, false,
-       false, "[VORLIK]\r\n\x1ANOTE\r\n" + ours},
+      {"a program that appends after the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, false, false,
+       "[VORLIK]\r\n\x1ANOTE\r\n" + ours},
       {"another run, then this run's write fails", "[VORLIK]\r\n", FsCall::kRead, 1, true, true,
        "[VORLIK]\r\n" + other},
-      {"another run over the mark, then this run's write fails", "[VORLIK]\r\n\x1A",
-       FsCall::kSeek, 2, true, true, "[VORLIK]\r\n" + other},
+      {"another run over the mark, then this run's write fails", "[VORLIK]\r\n\x1A", FsCall::kSeek,
+       2, true, true, "[VORLIK]\r\n" + other},
   };
   g_other_dirs = Dirs({"other"});
   for (const auto& c : cases) {

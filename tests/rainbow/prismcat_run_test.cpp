@@ -79,8 +79,8 @@ TEST(PrismcatRun, UnreadableFilesAndDirectoriesInTheWay) {
        "Open table file MAIN.DAT: Operation not supported\n", "-"},
       {"a lookup table is a directory", "PROGS.DAT", one_record, ListingUpTo(2),
        "Open table file PROGS.DAT: Operation not supported\n", "-"},
-      {"a lookup table that is never asked is a directory", "PRODS.DAT", one_record,
-       ListingUpTo(3), "Open table file PRODS.DAT: Operation not supported\n", "-"},
+      {"a lookup table that is never asked is a directory", "PRODS.DAT", one_record, ListingUpTo(3),
+       "Open table file PRODS.DAT: Operation not supported\n", "-"},
       {"the directories table is a directory", "DIRS.DAT", one_record, ListingUpTo(5),
        "Open table file DIRS.DAT: Operation not supported\n", "-"},
       {"the destination cannot be opened", "RAINBASE.DAT", one_record, listing,
@@ -110,9 +110,9 @@ TEST(PrismcatRun, UnreadableFilesAndDirectoriesInTheWay) {
 TEST(PrismcatRun, PosixTablesThatAreNotRegularFilesAreRefusedAtTheirOpen) {
   const struct {
     const char* what;
-    const char* name;      // the table replaced
-    bool fifo;             // a FIFO without a writer, else a link to /dev/zero
-    std::size_t listed;    // lines of the listing before the failure
+    const char* name;    // the table replaced
+    bool fifo;           // a FIFO without a writer, else a link to /dev/zero
+    std::size_t listed;  // lines of the listing before the failure
   } cases[] = {
       {"the main file is /dev/zero", "MAIN.DAT", false, 1},
       {"the main file is a FIFO", "MAIN.DAT", true, 1},
@@ -133,8 +133,7 @@ TEST(PrismcatRun, PosixTablesThatAreNotRegularFilesAreRefusedAtTheirOpen) {
     options.TimeoutSeconds = 10;
     RunResult run = RunPrismcat(dir, options);
     EXPECT_EQ(run.Stdout, kBanner + ListingUpTo(c.listed));
-    EXPECT_EQ(run.Stderr,
-              std::string("Open table file ") + c.name + ": Operation not supported\n");
+    EXPECT_EQ(run.Stderr, std::string("Open table file ") + c.name + ": Operation not supported\n");
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
     EXPECT_FALSE(dir.Exists("PATHS.INI"));
@@ -159,8 +158,8 @@ TEST(PrismcatRun, MainFileThatGrowsWhileItIsReadEndsWhereItEndedAtItsOpen) {
   EXPECT_EQ(run.Stderr, "");
   EXPECT_EQ(run.ExitCode, 0);
   EXPECT_TRUE(run.Stdout.ends_with(Progress(2) + Final(2))) << run.Stdout;
-  EXPECT_EQ(dir.Read("RAINBASE.DAT"), records + Line({.FileName = "ONE     .TAP"}) +
-                                          Line({.FileName = "TWO     .TAP"}));
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"),
+            records + Line({.FileName = "ONE     .TAP"}) + Line({.FileName = "TWO     .TAP"}));
 }
 
 TEST(PrismcatRun, FullDestinationKeepsOnlyWholeLines) {
