@@ -5,15 +5,16 @@
 // for byte as it was. The whole text goes to the system in one write, so
 // that a kill finds either none of it or as much as that write stored.
 //
-// S is the file's size where its end is read; "mark" means its last byte is
-// 0x1A. The text is made before the file is opened.
-//
-// Where the file is locked (from its open to its close, so no other run
-// changes it in between):
+// S is the file's size where its end was read last; "mark" means its last
+// byte is 0x1A. The text is made before the file is opened.
 //
 //   step                               failure leaves          kill leaves
 //   open, lock, kind, size, read of    file as it was          file as it was
-//   the end
+//   the end, seek to the mark
+//   locked: nothing more, no other run changes the file until its close
+//   no locks: the size once more; if   file as it was          file as it was
+//   it changed, the end read again
+//   (up to four readings in all)
 //   no new lines, mark: cut to S-1     file as it was (1)      as it was, or cut
 //   the text, from the mark's place    way back (2): file      as it was, or the
 //   (S-1) or else from S, in one       as it was               old text and part
@@ -23,17 +24,15 @@
 //                                      as it was
 //   close                              new lines kept (3)      new lines kept
 //
-// Where the file system has no locks (ENOLCK and the like), another run may
-// write to the file at any time. The end is read, and the file positioned
-// there, only once everything else is ready; then the size is taken once
-// more, and where it has changed meanwhile, the end is read again (a few
-// times at most). So the text goes where the file ends as it stands at its
-// write (only two runs that write in the very same instant can still
-// overlap), a mark that another run has written after is left alone, as
-// only the last byte is ever taken for one, and the way back cuts to the S
-// of that last reading, never below the place where this run's own text
-// began, so the lines that another run has added before it stay. The rows
-// of the table hold with that S.
+// Without locks (ENOLCK and the like) another run may write to the file at
+// any time; so the end is read only once everything else is ready, and
+// taken again where the file changed meanwhile. The text then goes where
+// the file ends as it stands at its write (only two runs that write in the
+// very same instant can still overlap); a mark that another program has
+// written after is left alone, as only the last byte is ever taken for
+// one; and the way back cuts to the S of the last reading, never below the
+// place where this run's own text began, so that the lines another run
+// added before it stay. "As it was" then means as at that reading.
 //
 // (1) reported as "Open paths file": the C runtime these files come from
 //     drops the mark when it opens the file for appending in text mode, so
@@ -94,8 +93,8 @@ int ReadEnd(int handle, PathsIniEnd& end) {
   return 0;
 }
 
-// How often the end is read again, where there are no locks, when the
-// size has changed since it was read.
+// The most readings of the end, where there are no locks and the file
+// keeps changing under them: then the text goes where the last one found.
 constexpr int kEndReadings = 4;
 
 // Reads the end (see ReadEnd) and leaves the file positioned where the new
