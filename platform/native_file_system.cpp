@@ -88,7 +88,7 @@ int WindowsErrno(DWORD error) {
 
 // An advisory lock: one byte far beyond any real file's end, so that the
 // lock keeps other runs waiting without barring readers of the file.
-int LockExclusive(int fd) {
+int LockExclusive(int fd, bool wait) {
   HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (file == INVALID_HANDLE_VALUE) return -EBADF;
   for (;;) {
@@ -98,24 +98,36 @@ int LockExclusive(int fd) {
       return 0;
     }
     // Anything but a lock held elsewhere: the run goes on unlocked.
-    if (::GetLastError() != ERROR_LOCK_VIOLATION) return 0;
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) return kLockUnavailable;
+    if (!wait) return -EWOULDBLOCK;
     // A wait in short steps, so that Ctrl-C ends a run that waits.
     if (g_stop_signal != 0) return -EINTR;
     ::Sleep(50);
   }
 }
 
+// A disk file that is not a directory; consoles, NUL and pipes are not.
+int IsDiskFile(int fd) {
+  HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (file == INVALID_HANDLE_VALUE) return -EBADF;
+  if (::GetFileType(file) != FILE_TYPE_DISK) return 0;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return -EIO;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
+}
+
 #else
 
-int LockExclusive(int fd) {
+int LockExclusive(int fd, bool wait) {
   for (;;) {
-    if (::flock(fd, LOCK_EX) == 0) return 0;
+    if (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EWOULDBLOCK) return -EWOULDBLOCK;
     if (errno == EINTR) {
       if (g_stop_signal != 0) return -EINTR;
       continue;
     }
     // File systems without locks: the run goes on unlocked.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return kLockUnavailable;
     return NegErrno();
   }
 }
@@ -141,7 +153,7 @@ class NativeFs final : public FileSystem {
  public:
   int Open(const std::string& path, OpenMode mode) override {
     int flags = VORLIK_OPEN_BINARY | VORLIK_OPEN_NOINHERIT;
-    if (mode == OpenMode::kReadOnly) {
+    if (mode == OpenMode::kReadOnly || mode == OpenMode::kRecordSource) {
       flags |= O_RDONLY;
     } else {
       flags |= O_RDWR | VORLIK_OPEN_OUTPUT;
@@ -149,9 +161,11 @@ class NativeFs final : public FileSystem {
       if (AppendsToFile(mode)) flags |= O_APPEND;
     }
 #ifdef _WIN32
-    if (mode != OpenMode::kReadOnly) {
+    if (WritesFile(mode)) {
       if (const int refused = RefuseLinkedOutput(path); refused != 0) return refused;
     }
+#else
+    if (mode == OpenMode::kRecordSource) flags |= O_NONBLOCK;
 #endif
     int fd;
     for (;;) {
@@ -161,13 +175,15 @@ class NativeFs final : public FileSystem {
       EndIfStopRequested();
     }
     if (fd < 0) return NegErrno();
-    if (mode == OpenMode::kReadOnly) return fd;
-    const int rc = LockExclusive(fd);
-    if (rc != 0) {
+#ifndef _WIN32
+    // Reads of the file wait as those of any file once it is open.
+    if (mode == OpenMode::kRecordSource &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      const int error = NegErrno();
       ::close(fd);
-      EndIfStopRequested();
-      return rc;
+      return error;
     }
+#endif
     return fd;
   }
 
@@ -243,6 +259,32 @@ class NativeFs final : public FileSystem {
     // A close interrupted by a signal has released the handle on Linux and
     // must not be retried.
     return ::close(handle) == 0 ? 0 : NegErrno();
+  }
+
+  int Lock(int handle, bool wait) override {
+    return LockExclusive(handle, wait);
+  }
+
+  int Flush(int handle) override {
+#ifdef _WIN32
+    return ::_commit(handle) == 0 ? 0 : NegErrno();
+#else
+    int rc;
+    do {
+      rc = ::fsync(handle);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : NegErrno();
+#endif
+  }
+
+  int IsRegularFile(int handle) override {
+#ifdef _WIN32
+    return IsDiskFile(handle);
+#else
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return NegErrno();
+    return S_ISREG(st.st_mode) ? 1 : 0;
+#endif
   }
 
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {

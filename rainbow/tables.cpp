@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/name_lookup.h"
 #include "platform/program_exit.h"
+#include "platform/record_source.h"
 
 namespace vorlik {
 namespace {
@@ -53,7 +53,9 @@ void HoldTable(const RainbowTable& descriptor, std::size_t record_size, HeldTabl
   if (position < 0) {
     FailFile("Seek additional file", descriptor.Path, static_cast<int>(position));
   }
-  const std::size_t reach = kMaxEntryNumber * record_size;
+  std::size_t reach = kMaxEntryNumber * record_size;
+  if (static_cast<std::uint64_t>(descriptor.Size) < reach)
+    reach = static_cast<std::size_t>(descriptor.Size);
   while (held.Size < reach) {
     if (held.Size == held.Capacity) {
       std::size_t more = held.Capacity < kFirstHoldSize ? kFirstHoldSize : held.Capacity;
@@ -77,8 +79,8 @@ unsigned char* AllocateTableBytes(std::size_t size) {
   return new (std::nothrow) unsigned char[size];
 }
 
-int OpenTableFile(const char* path) {
-  return OpenPathIgnoringCase(path, OpenMode::kReadOnly);
+int OpenTableFile(const char* path, std::int64_t& size) {
+  return OpenRecordSourcePath(path, size);
 }
 
 void CloseTableFiles(RainbowCatalogue& catalogue) {
@@ -112,7 +114,7 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
   const unsigned char* record = nullptr;
   if (offset + record_size <= held.Size) {
     record = held.Bytes.get() + offset;
-  } else if (held.Complete) {
+  } else if (held.Complete || offset + record_size > static_cast<std::uint64_t>(descriptor.Size)) {
     return kNoText;  // past the end of the table
   } else {
     const std::int64_t position = Files().SeekSet(descriptor.Handle, offset);
@@ -131,10 +133,11 @@ void ReadDirectoriesTable(RainbowCatalogue& catalogue, GameDirList& game_dirs) {
   const RainbowTable& descriptor = catalogue.RainbowTables[kDirectoriesTable];
   const std::size_t record_size = static_cast<std::uint16_t>(descriptor.RecordSize);
 
-  const int handle = OpenTableFile(descriptor.Path);
+  std::int64_t size = 0;
+  const int handle = OpenTableFile(descriptor.Path, size);
   if (handle < 0) FailSystem("Open paths table", handle);
   catalogue.DirectoriesHandle = handle;
-  catalogue.DirectoriesReader.Attach(handle);
+  catalogue.DirectoriesReader.Attach(handle, size);
   for (;;) {
     const long n = catalogue.DirectoriesReader.Read(catalogue.TableRecord, record_size);
     if (n < 0) FailSystem("Read paths table", static_cast<int>(n));

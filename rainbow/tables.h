@@ -40,7 +40,8 @@ struct RainbowTable {
   std::int16_t RecordSize;
   std::uint8_t PathSet;
   std::uint8_t RecordSizeSet;
-  int Handle;  // read-only, binary; -1 while not open
+  int Handle;         // read-only, binary; -1 while not open
+  std::int64_t Size;  // at its open: nothing past it is read
 };
 
 // Room for the bytes of a held table; nullptr when the memory is not there.
@@ -64,12 +65,12 @@ struct RainbowCatalogue {
   // Before the configuration is read: no paths, nothing open, the main
   // file's record size preset.
   RainbowTable RainbowTables[kRainbowTableCount] = {
-      {"Database", "", static_cast<std::int16_t>(kMainRecordSize), 0, 1, -1},
-      {"Database-Progs", "", 0, 0, 0, -1},
-      {"Database-Producers", "", 0, 0, 0, -1},
-      {"Database-Progtypes", "", 0, 0, 0, -1},
-      {"Database-Directories", "", 0, 0, 0, -1},
-      {"Database-Languages", "", 0, 0, 0, -1},
+      {"Database", "", static_cast<std::int16_t>(kMainRecordSize), 0, 1, -1, 0},
+      {"Database-Progs", "", 0, 0, 0, -1, 0},
+      {"Database-Producers", "", 0, 0, 0, -1, 0},
+      {"Database-Progtypes", "", 0, 0, 0, -1, 0},
+      {"Database-Directories", "", 0, 0, 0, -1, 0},
+      {"Database-Languages", "", 0, 0, 0, -1, 0},
   };
   // The configuration file while its statements are read; -1 otherwise.
   int ConfigHandle = -1;
@@ -84,11 +85,12 @@ struct RainbowCatalogue {
   TableBytesAllocator AllocateHeldBytes = AllocateTableBytes;
 };
 
-// Opens `path` read-only. ZX-Rainbow's configurations hold DOS paths: when
-// nothing is found under the path as written, it is tried once more with
-// "\" read as "/" and every component matched regardless of case. Returns
-// the handle, or -errno of the last attempt.
-int OpenTableFile(const char* path);
+// Opens `path` read-only as a record source (a regular file, read no
+// further than `size`, its size at the open). ZX-Rainbow's configurations
+// hold DOS paths: when nothing is found under the path as written, it is
+// tried once more with "\" read as "/" and every component matched
+// regardless of case. Returns the handle, or -errno of the last attempt.
+int OpenTableFile(const char* path, std::int64_t& size);
 
 // Closes the configuration, the six table files and the directories table,
 // whichever are open, and marks them closed.

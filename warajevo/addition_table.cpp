@@ -11,6 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/fnv_hash.h"
 #include "platform/program_exit.h"
+#include "platform/record_source.h"
 #include "warajevo/dbfcat.h"
 
 namespace vorlik {
@@ -115,9 +116,13 @@ std::uint32_t LittleEndian16(const unsigned char* bytes) {
 // own, to the layout the Warajevo program writes.
 AdditionLayout ReadAdditionLayout(DbfcatState& state, std::int64_t file_size) {
   unsigned char bytes[kLayoutBytes];
+  // No further than the file reached at its open.
+  const std::size_t wanted = file_size < static_cast<std::int64_t>(kLayoutBytes)
+                                 ? static_cast<std::size_t>(file_size)
+                                 : kLayoutBytes;
   std::size_t got = 0;
-  while (got < kLayoutBytes) {
-    const long n = Files().Read(state.Addition, bytes + got, kLayoutBytes - got);
+  while (got < wanted) {
+    const long n = Files().Read(state.Addition, bytes + got, wanted - got);
     if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -133,13 +138,10 @@ AdditionLayout ReadAdditionLayout(DbfcatState& state, std::int64_t file_size) {
   return layout;
 }
 
-// Reads the records of ADDITION.DBF into one allocation of the size the file
-// gives. A pipe or a device may give 0 or less than it delivers: the buffer
-// then grows, and the bound holds all the same, since no more than one byte
-// past kMaxHeldAddition is ever asked for.
+// Reads the records of ADDITION.DBF, as far as its size at the open, into
+// one allocation of that size.
 void LoadAdditionTable(DbfcatState& state) {
-  const std::int64_t file_size = Files().Size(state.Addition);
-  if (file_size < 0) FailSystem("Read addition file", static_cast<int>(file_size));
+  const std::int64_t file_size = state.AdditionSize;
   const AdditionLayout layout = ReadAdditionLayout(state, file_size);
   const std::int64_t first_record = layout.HeaderLength;
   const std::int64_t pos = Files().SeekSet(state.Addition, first_record);
@@ -148,29 +150,13 @@ void LoadAdditionTable(DbfcatState& state) {
   if (static_cast<std::uint64_t>(said) > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
 
   HeldAddition& held = state.Held;
-  // One byte more than the file says, so that the read that finds its end
-  // needs no second allocation.
-  std::size_t capacity = static_cast<std::size_t>(said) + 1;
-  held.Bytes.reset(static_cast<unsigned char*>(AllocateProbed(capacity)));
+  // A byte more than the records, so that an empty table has an allocation too.
+  held.Bytes.reset(static_cast<unsigned char*>(AllocateProbed(static_cast<std::size_t>(said) + 1)));
   if (!held.Bytes) FailSystem("Read addition file", -ENOMEM);
-  held.Size = 0;
-  for (;;) {
-    if (held.Size == capacity) {
-      if (capacity > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
-      std::size_t grown = capacity < (std::size_t{1} << 20) ? std::size_t{1} << 20 : 2 * capacity;
-      if (grown > kMaxHeldAddition + 1) grown = kMaxHeldAddition + 1;
-      void* bytes = std::realloc(held.Bytes.get(), grown);
-      if (bytes == nullptr) FailSystem("Read addition file", -ENOMEM);
-      static_cast<void>(held.Bytes.release());
-      held.Bytes.reset(static_cast<unsigned char*>(bytes));
-      capacity = grown;
-    }
-    const long n = Files().Read(state.Addition, held.Bytes.get() + held.Size, capacity - held.Size);
-    if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
-    if (n == 0) break;
-    held.Size += static_cast<std::size_t>(n);
-  }
-  held.Size = CompactAdditionRecords(held.Bytes.get(), held.Size, layout.RecordLength);
+  const long n = ReadUpTo(state.Addition, held.Bytes.get(), static_cast<std::size_t>(said));
+  if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
+  held.Size =
+      CompactAdditionRecords(held.Bytes.get(), static_cast<std::size_t>(n), layout.RecordLength);
   held.Index.Assign(held.Bytes.get(), held.Size);
   held.Loaded = true;
 }

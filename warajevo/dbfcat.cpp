@@ -48,6 +48,7 @@ void RunDbfcat() {
   DbfcatState& state = Dbfcat();
   OpenTables(state);
   while (ReadSoftwareRecord(state)) ConvertSoftwareRecord(state);
+  FinishCatalogueFile();
   CloseAllDbfcat();
   WritePathsIni(Catalogue().GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);

@@ -44,8 +44,9 @@ enum class AheadRead : std::uint8_t {
 };
 
 struct DbfcatState {
-  int Source = -1;    // SOFTWARE.DBF
-  int Addition = -1;  // ADDITION.DBF
+  int Source = -1;                // SOFTWARE.DBF
+  int Addition = -1;              // ADDITION.DBF
+  std::int64_t AdditionSize = 0;  // at its open: nothing past it is read
   BufferedReader SourceReader;
 
   KnownField Fields[kKnownFieldCount] = {

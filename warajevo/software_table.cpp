@@ -11,8 +11,8 @@
 #include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/name_lookup.h"
 #include "platform/program_exit.h"
+#include "platform/record_source.h"
 #include "warajevo/addition_table.h"
 #include "warajevo/dbfcat.h"
 
@@ -33,8 +33,8 @@ constexpr std::size_t kLayoutBytes = 12;
 constexpr std::uint32_t kShortestHeader = 32 + kKnownFieldCount * kDescriptorSize + 1;
 constexpr std::uint32_t kShortestRecord = 1 + kSoftwareRecordSize;
 
-int OpenSource(const char* name, const char* action) {
-  const int handle = OpenFixedName(name, OpenMode::kReadOnly);
+int OpenSource(const char* name, const char* action, std::int64_t& size) {
+  const int handle = OpenRecordSource(name, size);
   if (handle < 0) FailSystem(action, handle);
   return handle;
 }
@@ -62,15 +62,13 @@ struct SourceLayout {
 // file, a record that holds them. Either value that is not (0 or too small
 // when nobody filled it in, a header past the end of a damaged file) gives
 // way to the layout the Warajevo program writes, on its own.
-SourceLayout ReadSourceLayout(DbfcatState& state) {
+SourceLayout ReadSourceLayout(DbfcatState& state, std::int64_t size) {
   ReadHeaderBytes(state, kLayoutBytes);
   const std::uint32_t header_length = LittleEndian16(state.Record + 8);
   const std::uint32_t record_length = LittleEndian16(state.Record + 10);
   SourceLayout layout;
-  if (header_length >= kShortestHeader) {
-    const std::int64_t size = Files().Size(state.Source);
-    if (size < 0) FailSystem("Read source file", static_cast<int>(size));
-    if (header_length <= size) layout.HeaderLength = header_length;
+  if (header_length >= kShortestHeader && header_length <= size) {
+    layout.HeaderLength = header_length;
   }
   if (record_length >= kShortestRecord) layout.RecordSkip = record_length - kShortestRecord;
   return layout;
@@ -138,12 +136,13 @@ void ReadAhead(DbfcatState& state) {
 }  // namespace
 
 void OpenTables(DbfcatState& state) {
-  state.Source = OpenSource("SOFTWARE.DBF", "Open source file");
-  state.Addition = OpenSource("ADDITION.DBF", "Open addition file");
+  std::int64_t source_size = 0;
+  state.Source = OpenSource("SOFTWARE.DBF", "Open source file", source_size);
+  state.Addition = OpenSource("ADDITION.DBF", "Open addition file", state.AdditionSize);
   OpenCatalogueFile("WARABASE.DAT");
 
-  state.SourceReader.Attach(state.Source);
-  const SourceLayout layout = ReadSourceLayout(state);
+  state.SourceReader.Attach(state.Source, source_size);
+  const SourceLayout layout = ReadSourceLayout(state, source_size);
   std::int64_t pos = state.SourceReader.SeekSet(kFirstDescriptorOffset);
   if (pos < 0) FailSystem("Seek source file", static_cast<int>(pos));
   for (std::size_t i = 0; i < kKnownFieldCount; ++i) CheckDescriptor(state);

@@ -18,6 +18,12 @@ const char* FsCallName(FsCall call) {
       return "truncate";
     case FsCall::kClose:
       return "close";
+    case FsCall::kLock:
+      return "lock";
+    case FsCall::kFlush:
+      return "flush";
+    case FsCall::kKind:
+      return "kind";
     case FsCall::kList:
       return "list";
     case FsCall::kChangeDirectory:
@@ -83,6 +89,21 @@ int FailingFileSystem::Close(int handle) {
   const int rc = inner_.Close(handle);
   if (Fails(FsCall::kClose, path)) return -Error;
   return rc;
+}
+
+int FailingFileSystem::Lock(int handle, bool wait) {
+  if (Fails(FsCall::kLock, PathOf(handle))) return -Error;
+  return inner_.Lock(handle, wait);
+}
+
+int FailingFileSystem::Flush(int handle) {
+  if (Fails(FsCall::kFlush, PathOf(handle))) return -Error;
+  return inner_.Flush(handle);
+}
+
+int FailingFileSystem::IsRegularFile(int handle) {
+  if (Fails(FsCall::kKind, PathOf(handle))) return -Error;
+  return inner_.IsRegularFile(handle);
 }
 
 int FailingFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {

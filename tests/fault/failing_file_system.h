@@ -21,8 +21,11 @@ enum class FsCall {
   kSize,
   kTruncate,
   kClose,
+  kLock,
+  kFlush,
+  kKind,
   kList,
-  kChangeDirectory
+  kChangeDirectory,
 };
 
 const char* FsCallName(FsCall call);
@@ -61,6 +64,9 @@ class FailingFileSystem final : public FileSystem {
   std::int64_t Size(int handle) override;
   int Truncate(int handle, std::int64_t size) override;
   int Close(int handle) override;
+  int Lock(int handle, bool wait) override;
+  int Flush(int handle) override;
+  int IsRegularFile(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
   int ChangeDirectory(const std::string& path) override;

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process.h"
+
 namespace vorlik::testing {
 namespace {
 
@@ -92,7 +94,7 @@ int MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
   if (int rc = CheckParents(normal); rc != 0) return rc;
   OpenFile file;
   file.Path = normal;
-  file.Writable = mode != OpenMode::kReadOnly;
+  file.Writable = WritesFile(mode);
   file.Append = AppendsToFile(mode);
   if (Files.count(normal) == 0) {
     if (IsDirectory(normal)) {
@@ -171,7 +173,44 @@ int MemoryFileSystem::Truncate(int handle, std::int64_t size) {
 }
 
 int MemoryFileSystem::Close(int handle) {
+  auto lock = handles_.count(handle) != 0 ? locks_.find(handles_[handle].Path) : locks_.end();
+  if (lock != locks_.end() && lock->second == handle) locks_.erase(lock);
   return handles_.erase(handle) == 1 ? 0 : -EBADF;
+}
+
+int MemoryFileSystem::Lock(int handle, bool wait) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return -EBADF;
+  if (NoLocks) return kLockUnavailable;
+  auto held = locks_.find(file->Path);
+  if (held != locks_.end()) {
+    if (held->second == handle) return 0;
+    // Another handle of this same run: a wait would never end.
+    return wait ? -EDEADLK : -EWOULDBLOCK;
+  }
+  if (LockedElsewhere.count(file->Path) != 0) {
+    if (!wait) return -EWOULDBLOCK;
+    const std::string path = file->Path;
+    if (WhileWaiting) WhileWaiting(path);
+    if (g_stop_signal != 0) return -EINTR;
+    LockedElsewhere.erase(path);
+  }
+  locks_[file->Path] = handle;
+  return 0;
+}
+
+int MemoryFileSystem::Flush(int handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return -EBADF;
+  if (file->Directory || NotRegular.count(file->Path) != 0) return -EINVAL;
+  Flushed[file->Path] = Files[file->Path];
+  return 0;
+}
+
+int MemoryFileSystem::IsRegularFile(int handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return -EBADF;
+  return file->Directory || NotRegular.count(file->Path) != 0 ? 0 : 1;
 }
 
 int MemoryFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
