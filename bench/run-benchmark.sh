@@ -23,6 +23,8 @@ for argument in "$@"; do
       ;;
   esac
 done
+# How long each part took, printed at the end (bash counts SECONDS).
+started=$SECONDS
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${BUILD_DIR:-$top/build-bench}
 mkdir -p "$build"
@@ -43,6 +45,8 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" --parallel "$(nproc 2>/dev/null || echo 2)" --target dbfcat prismcat \
   make_bench_catalogue floor_run addition_lookup_bench >/dev/null
+build_seconds=$((SECONDS - started))
+catalogue_seconds=0
 
 program() { find "$build" -name "$1" -type f -perm -u+x -print -quit; }
 dbfcat=$(program dbfcat)
@@ -50,6 +54,10 @@ prismcat=$(program prismcat)
 make_catalogue=$(program make_bench_catalogue)
 floor_run=$(program floor_run)
 lookup_bench=$(program addition_lookup_bench)
+# The floor flushes its outputs to the disk before closing them only when the
+# converters do the same, so that both sides pay the flush. The converters
+# do not flush yet; when they do, this line becomes floor_options=(--flush).
+floor_options=()
 have_strace=0
 if command -v strace >/dev/null 2>&1; then have_strace=1; fi
 
@@ -99,10 +107,14 @@ measure() {
   local name=$1 converter=$2 dir=$3 destination=$4 n=$5
   counted_size=$n
   cd "$dir"
-  # A first run warms the page cache and gives the lines the floor writes.
+  # A first run warms the page cache and gives the lines the floor writes,
+  # its PATHS.INI and its standard output.
   rm -f "$destination" PATHS.INI
   time_once "$converter" >/dev/null
   cp "$destination" reference.dat
+  cp PATHS.INI reference.ini
+  cp stdout.txt reference.out
+  local floor_command=("$floor_run" "${floor_options[@]}" reference.dat floor.dat reference.ini floor.ini)
   local records
   records=$(sed -n 's/.*Number of records processed: \([0-9]*\)$/\1/p' stdout.txt)
   # The converter and the floor take turns, so that a change in the load of
@@ -111,10 +123,17 @@ measure() {
   for ((i = 0; i < runs; i++)); do
     rm -f "$destination" PATHS.INI
     times+=("$(time_once "$converter")")
-    rm -f floor.dat
-    floor_times+=("$(time_once "$floor_run" reference.dat floor.dat)")
+    rm -f floor.dat floor.ini
+    floor_times+=("$(time_once "${floor_command[@]}")")
   done
-  cmp -s floor.dat reference.dat || { echo "run-benchmark: the floor wrote other lines" >&2; exit 1; }
+  # The floor writes what the converter wrote: the same catalogue lines, the
+  # same PATHS.INI, and the same standard output after the converter's
+  # banner.
+  if ! cmp -s floor.dat reference.dat || ! cmp -s floor.ini reference.ini ||
+    ! tail -c "$(wc -c <stdout.txt)" reference.out | cmp -s - stdout.txt; then
+    echo "run-benchmark: the floor wrote other bytes than $name in $dir" >&2
+    exit 1
+  fi
   local ours ours_cpu ours_peak calls
   ours=$(printf '%s\n' "${times[@]}" | median_of 1)
   ours_cpu=$(printf '%s\n' "${times[@]}" | median_of 2)
@@ -124,9 +143,9 @@ measure() {
   local floor floor_cpu floor_calls
   floor=$(printf '%s\n' "${floor_times[@]}" | median_of 1)
   floor_cpu=$(printf '%s\n' "${floor_times[@]}" | median_of 2)
-  rm -f floor.dat
-  floor_calls=$(count_calls "$floor_run" reference.dat floor.dat)
-  rm -f floor.dat "$destination" PATHS.INI
+  rm -f floor.dat floor.ini
+  floor_calls=$(count_calls "${floor_command[@]}")
+  rm -f floor.dat floor.ini "$destination" PATHS.INI
   awk -v name="$name" -v n="$n" -v r="$records" -v t="$ours" -v pt="$previous_time" \
     -v pn="$previous_n" -v c="$calls" -v f="$floor" -v fc="$floor_calls" -v tc="$ours_cpu" \
     -v fcpu="$floor_cpu" -v pk="$ours_peak" 'BEGIN {
@@ -148,6 +167,7 @@ echo "wall: wall-clock time of a whole run (standard output to a file); cpu: use
 echo "growth: wall time divided by that of the size before (N x4: linear cost gives about 4)."
 echo "calls/rec: system calls of a whole run divided by the converted records (strace -c -f)."
 echo "floor: the floor program writing the same lines and progress lines, one write each."
+echo "floor options: ${floor_options[*]:-none} (--flush: each output flushed to the disk before close)."
 echo "us/rec: wall time per converted record in microseconds; peak MiB: the converter's peak"
 echo "resident memory (median of the timed runs)."
 echo "Load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
@@ -161,17 +181,23 @@ for converter in dbfcat prismcat; do
   for n in $sizes; do
     if [ "$converter" = dbfcat ]; then
       dir=$data/warajevo-$n
+      made=$SECONDS
       [ -f "$dir/SOFTWARE.DBF" ] || "$make_catalogue" warajevo "$n" "$dir"
+      catalogue_seconds=$((catalogue_seconds + SECONDS - made))
       measure dbfcat "$dbfcat" "$dir" WARABASE.DAT "$n"
     else
       dir=$data/rainbow-$n
+      made=$SECONDS
       [ -f "$dir/RAINBOW.CFG" ] || "$make_catalogue" rainbow "$n" "$dir"
+      catalogue_seconds=$((catalogue_seconds + SECONDS - made))
       measure prismcat "$prismcat" "$dir" RAINBASE.DAT "$n"
     fi
   done
   echo
 done
 
+timed_seconds=$((SECONDS - started - build_seconds - catalogue_seconds))
+lookup_started=$SECONDS
 if [ "${LOOKUP:-1}" != 0 ]; then
   echo "Addition lookups: the index that DBFCAT answers from against a plain scan"
   echo "(the argument is N; ADDITION.DBF holds about 1.2 N records; the questions are"
@@ -184,3 +210,6 @@ if [ "${LOOKUP:-1}" != 0 ]; then
   fi
 fi
 echo "Load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
+echo "Took $((SECONDS - started)) s: building $build_seconds s, making catalogues" \
+  "$catalogue_seconds s, timed and counted runs $timed_seconds s, lookup benchmark" \
+  "$((SECONDS - lookup_started)) s."
