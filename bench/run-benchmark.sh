@@ -4,13 +4,15 @@
 #
 #   bench/run-benchmark.sh [--large]
 #
-# --large adds the sizes of the largest collections, 1,000,000 and
-# 4,000,000 programs (about 1.2 GB of catalogues and several minutes).
+# --large times the sizes of the largest collections instead, up to
+# 1,000,000 and 4,000,000 programs (about 1.2 GB of catalogues).
 #
 # Environment: BUILD_DIR (default build-bench, a Release build of bench/ on
 # its own), SIZES (default "5000 20000 80000", with --large "80000 320000
 # 1000000 4000000"), RUNS (timed runs per program and size, default 7; the
-# median is shown), LOOKUP=0 to leave out the lookup benchmark.
+# median is shown), COUNT_UP_TO (the largest N whose system calls are
+# counted, default 1000000; 0 counts none), LOOKUP=0 to leave out the lookup
+# benchmark.
 set -euo pipefail
 export LC_ALL=C
 large=0
@@ -87,11 +89,13 @@ time_once() {
 median_of() { awk -v c="$1" '{ print $c }' | median; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# All system calls of one run of "$@" (child processes included). Above a
-# million records the count is left out ("-"): strace then takes minutes a
-# run, and the count per record is that of the smaller sizes.
+# All system calls of one run of "$@" (child processes included). Above
+# COUNT_UP_TO records the count is left out ("-"): under strace a run takes
+# about a hundred times as long (26 s at 80,000 records against 0.2 s), and
+# the count per record is that of the smaller sizes.
+count_up_to=${COUNT_UP_TO:-1000000}
 count_calls() {
-  if [ "$have_strace" = 0 ] || [ "$counted_size" -gt 1000000 ]; then
+  if [ "$have_strace" = 0 ] || [ "$counted_size" -gt "$count_up_to" ]; then
     echo "-"
     return
   fi
