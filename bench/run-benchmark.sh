@@ -4,8 +4,8 @@
 #
 #   bench/run-benchmark.sh [--large]
 #
-# --large times the sizes of the largest collections instead, up to
-# 1,000,000 and 4,000,000 programs (about 1.2 GB of catalogues).
+# --large times the sizes of the largest collections instead, 80,000 to
+# 4,000,000 programs (about 1.2 GB of catalogues).
 #
 # Environment: BUILD_DIR (default build-bench, a Release build of bench/ on
 # its own), SIZES (default "5000 20000 80000", with --large "80000 320000
