@@ -4,7 +4,6 @@
 
 #include "platform/file_system.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {

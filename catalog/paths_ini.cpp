@@ -56,7 +56,6 @@
 #include "catalog/catalogue_output.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/process.h"
+#include "platform/program_exit.h"
 
 #ifdef _WIN32
 #include <io.h>

@@ -1,5 +1,4 @@
 #include "platform/console_window.h"
-#include "platform/process.h"
 #include "platform/program_exit.h"
 #include "platform/program_options.h"
 #include "warajevo/dbfcat.h"
