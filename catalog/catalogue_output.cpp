@@ -87,8 +87,4 @@ void CloseCatalogueFile() {
   g_catalogue.Destination = -1;
 }
 
-void AddGameDir(std::string_view text) {
-  AddGameDir(g_catalogue.GameDirs, text);
-}
-
 }  // namespace vorlik
