@@ -1,11 +1,12 @@
 #include "platform/program_options.h"
 
 #include <cerrno>
-#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/program_exit.h"
 
 #ifdef _WIN32
@@ -101,16 +102,20 @@ ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules) 
   return {ArgumentsAsk::kRunInFolder, 1};
 }
 
-namespace {
-
-void AnswerWith(const ProgramTexts& text, int argc, const char* const* argv) {
+void AnswerProgramArguments(const ProgramTexts& text, int argc, const char* const* argv) {
   const ArgumentsRead read = ReadArguments(argc, argv, kNativePathRules);
   switch (read.Ask) {
     case ArgumentsAsk::kRunHere:
       return;
-    case ArgumentsAsk::kRunInFolder:
-      EnterRunFolder(FolderArgument(argc, argv, read.Index), argv[read.Index]);
+    case ArgumentsAsk::kRunInFolder: {
+      // Ahead of the run: a lack of memory for the folder's name is a
+      // failure of the program like any other.
+      std::string folder;
+      const int error = NoMemoryAsErrno([&] { folder = FolderArgument(argc, argv, read.Index); });
+      if (error != 0) FailSystem(text.Name, error);
+      EnterRunFolder(std::move(folder), argv[read.Index]);
       return;
+    }
     case ArgumentsAsk::kHelp:
       Print(text.Usage);
       Print(kOptionsText);
@@ -121,24 +126,18 @@ void AnswerWith(const ProgramTexts& text, int argc, const char* const* argv) {
       PrintF("%s (VORLIK tools) %s\n", text.Name, VORLIK_VERSION);
       Print(kVersionNotice);
       EndProgram(0);
-    case ArgumentsAsk::kUnrecognized:
+    case ArgumentsAsk::kUnrecognized: {
       // Built whole, so that an argument of any length is shown whole and
       // the two lines reach standard error with one write.
-      PrintError(std::string(text.Name) + ": unrecognized argument '" + argv[read.Index] +
-                 "'\nTry '" + text.Name + " --help' for more information.\n");
+      std::string refusal;
+      const int error = NoMemoryAsErrno([&] {
+        refusal = std::string(text.Name) + ": unrecognized argument '" + argv[read.Index] +
+                  "'\nTry '" + text.Name + " --help' for more information.\n";
+      });
+      if (error != 0) FailSystem(text.Name, error);
+      PrintError(refusal);
       EndProgram(2);
-  }
-}
-
-}  // namespace
-
-void AnswerProgramArguments(const ProgramTexts& text, int argc, const char* const* argv) {
-  // Ahead of the run's own guard: a lack of memory for the folder's name or
-  // the refusal is a failure like any other, not an end in std::terminate.
-  try {
-    AnswerWith(text, argc, argv);
-  } catch (const std::bad_alloc&) {
-    FailSystem(text.Name, -ENOMEM);
+    }
   }
 }
 
