@@ -102,7 +102,7 @@ ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules) 
   return {ArgumentsAsk::kRunInFolder, 1};
 }
 
-void AnswerProgramArguments(const ProgramTexts& text, int argc, const char* const* argv) {
+void AnswerProgramArguments(const ProgramTexts& texts, int argc, const char* const* argv) {
   const ArgumentsRead read = ReadArguments(argc, argv, kNativePathRules);
   switch (read.Ask) {
     case ArgumentsAsk::kRunHere:
@@ -112,18 +112,18 @@ void AnswerProgramArguments(const ProgramTexts& text, int argc, const char* cons
       // failure of the program like any other.
       std::string folder;
       const int error = NoMemoryAsErrno([&] { folder = FolderArgument(argc, argv, read.Index); });
-      if (error != 0) FailSystem(text.Name, error);
+      if (error != 0) FailSystem(texts.Name, error);
       EnterRunFolder(std::move(folder), argv[read.Index]);
       return;
     }
     case ArgumentsAsk::kHelp:
-      Print(text.Usage);
+      Print(texts.Usage);
       Print(kOptionsText);
       PrintF("Every message and what to do about it: man %s\n(Windows: %s.txt beside %s.exe).\n",
-             text.Name, text.Name, text.Name);
+             texts.Name, texts.Name, texts.Name);
       EndProgram(0);
     case ArgumentsAsk::kVersion:
-      PrintF("%s (VORLIK tools) %s\n", text.Name, VORLIK_VERSION);
+      PrintF("%s (VORLIK tools) %s\n", texts.Name, VORLIK_VERSION);
       Print(kVersionNotice);
       EndProgram(0);
     case ArgumentsAsk::kUnrecognized: {
@@ -131,10 +131,10 @@ void AnswerProgramArguments(const ProgramTexts& text, int argc, const char* cons
       // the two lines reach standard error with one write.
       std::string refusal;
       const int error = NoMemoryAsErrno([&] {
-        refusal = std::string(text.Name) + ": unrecognized argument '" + argv[read.Index] +
-                  "'\nTry '" + text.Name + " --help' for more information.\n";
+        refusal = std::string(texts.Name) + ": unrecognized argument '" + argv[read.Index] +
+                  "'\nTry '" + texts.Name + " --help' for more information.\n";
       });
-      if (error != 0) FailSystem(text.Name, error);
+      if (error != 0) FailSystem(texts.Name, error);
       PrintError(refusal);
       EndProgram(2);
     }
