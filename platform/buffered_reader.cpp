@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 
 #include "platform/file_system.h"
 
@@ -33,11 +32,8 @@ long BufferedReader::Read(void* destination, std::size_t count) {
       if (buffer_.size() < block_size_) {
         // The buffer is made at the first read; without the memory for it
         // the read fails as the system's would, and the caller reports it.
-        try {
-          buffer_.resize(block_size_);
-        } catch (const std::bad_alloc&) {
-          return -ENOMEM;
-        }
+        const int error = NoMemoryAsErrno([&] { buffer_.resize(block_size_); });
+        if (error != 0) return error;
       }
       // Nothing past the size is asked for: the bytes that the file gained
       // since are not the run's to read.

@@ -224,7 +224,7 @@ void OfferDirectory(const DbfcatState& state) {
   std::size_t length = kDirectoryLength;
   while (length > 1 && directory[length - 1] == ' ') --length;
   length = strnlen(directory, length);
-  if (length >= 2) AddGameDir(std::string_view(directory, length));
+  if (length >= 2) AddGameDir(Catalogue().GameDirs, std::string_view(directory, length));
 }
 
 // The file entry's key is TRAKA without its first character.
