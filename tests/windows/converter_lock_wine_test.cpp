@@ -151,6 +151,18 @@ class LockedFolder {
 // What a run that waits for WARABASE.DAT says on standard error, once.
 const char kWaiting[] = "Waiting for another run to finish with WARABASE.DAT (Ctrl-C to stop)\n";
 
+// True once the run has said that it waits, within a time that covers a
+// first start of wine's console for the terminal (several seconds when the
+// prefix is new); false when it ended or never said so.
+bool SaysItWaits(const Run& run) {
+  constexpr DWORD kStep = 100;
+  for (DWORD waited = 0; waited < 30000; waited += kStep) {
+    if (run.Err() == kWaiting) return true;
+    if (!run.StillRunningAfter(kStep)) return false;
+  }
+  return false;
+}
+
 // The run was started under the lock and waits, its outputs untouched, and
 // has said why; else the case is reported failed.
 bool Waits(const std::string& name, const LockedFolder& locked, const Run& run) {
@@ -158,7 +170,7 @@ bool Waits(const std::string& name, const LockedFolder& locked, const Run& run) 
     Check(false, name, "the lock cannot be taken");
   } else if (!run.Started()) {
     Check(false, name, "dbfcat.exe cannot be started");
-  } else if (!run.StillRunningAfter(kWaitWatched)) {
+  } else if (!SaysItWaits(run) || !run.StillRunningAfter(kWaitWatched)) {
     Check(false, name, "the run did not wait: " + run.Err());
   } else if (!locked.Unchanged()) {
     Check(false, name, "a file was changed while the lock was held");
