@@ -26,16 +26,13 @@ long BufferedReader::Read(void* destination, std::size_t count) {
   while (delivered < count) {
     if (begin_ == end_) {
       if (at_end_) break;
-      if (buffer_.size() < block_size_) {
+      if (buffer_ == nullptr) {
         // The buffer is made at the first read; without the memory for it
         // the read fails as the system's would, and the caller reports it.
-        try {
-          buffer_.resize(block_size_);
-        } catch (const std::bad_alloc&) {
-          return -ENOMEM;
-        }
+        buffer_.reset(new (std::nothrow) unsigned char[block_size_]);
+        if (buffer_ == nullptr) return -ENOMEM;
       }
-      long n = Files().Read(handle_, buffer_.data(), buffer_.size());
+      long n = Files().Read(handle_, buffer_.get(), block_size_);
       // A request that the system cut short with an error fails as a whole,
       // as the one exact read it stands for would have failed.
       if (n < 0) return n;
@@ -48,7 +45,7 @@ long BufferedReader::Read(void* destination, std::size_t count) {
     }
     std::size_t take = end_ - begin_;
     if (take > count - delivered) take = count - delivered;
-    std::memcpy(out + delivered, buffer_.data() + begin_, take);
+    std::memcpy(out + delivered, buffer_.get() + begin_, take);
     begin_ += take;
     delivered += take;
   }
