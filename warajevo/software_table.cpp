@@ -235,14 +235,16 @@ void PrefetchRecords(const AdditionIndex& index, const RecordKeys& keys) {
 void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,
                            const RecordKeys& keys, AdditionTable& addition, CatalogueEntry& entry,
                            GameDirList& game_dirs) {
+  const std::string_view title = FieldOf(table, record, kPunoime);
+  const std::string_view year = FieldOf(table, record, kGodiste);
+  const std::string_view memory = ColumnText(FieldOf(table, record, kKompjuter), 4);
+  const bool big = memory == "128 " || memory == "+2  " || memory == "+3  ";
   const unsigned char* found[std::size(kRecordLookups)];
   for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
     found[i] = LookupAddition(addition, kRecordLookups[i], keys.Keys[i]);
 
-  SetColumn(entry.Title, FieldOf(table, record, kPunoime), 30);
-  SetColumn(entry.Year, FieldOf(table, record, kGodiste), 4);
-  const std::string_view memory = ColumnText(FieldOf(table, record, kKompjuter), 4);
-  const bool big = memory == "128 " || memory == "+2  " || memory == "+3  ";
+  SetColumn(entry.Title, title, 30);
+  SetColumn(entry.Year, year, 4);
   SetColumn(entry.Memory, big ? "128" : " 48");
   if (!ReplaceCode(found[0], entry.Publisher)) SetColumn(entry.Publisher, keys.Keys[0].Bytes);
   if (!ReplaceCode(found[1], entry.ProgramType)) SetColumn(entry.ProgramType, keys.Keys[1].Bytes);
