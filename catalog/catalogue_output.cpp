@@ -3,7 +3,7 @@
 #include <cerrno>
 
 #include "platform/file_system.h"
-#include "platform/name_lookup.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/program_exit.h"
 
@@ -23,7 +23,8 @@ void ResetCatalogue() {
 }
 
 void OpenCatalogueFile(const char* name) {
-  int handle = OpenFixedName(name, OpenMode::kAppendCreate);
+  bool locked = false;
+  const int handle = OpenOutput(name, OpenMode::kAppendCreate, locked);
   if (handle < 0) FailSystem("Open destination file", handle);
   // The size is taken once, under the lock: a failed line is cut back to
   // what this run knows the file held, never to "the size now minus what
@@ -31,12 +32,14 @@ void OpenCatalogueFile(const char* name) {
   // meanwhile or when the system reports a failure for a write that did
   // store part of the line.
   const std::int64_t size = Files().Size(handle);
-  if (size < 0) {
+  const int regular = size < 0 ? static_cast<int>(size) : Files().IsRegularFile(handle);
+  if (regular < 0) {
     Files().Close(handle);
-    FailSystem("Open destination file", static_cast<int>(size));
+    FailSystem("Open destination file", regular);
   }
   g_catalogue.Destination = handle;
   g_catalogue.DestinationSize = size;
+  g_catalogue.DestinationRegular = regular == 1;
 }
 
 int WriteWhole(int handle, std::string_view bytes) {
@@ -64,6 +67,19 @@ void WriteCatalogueLine() {
   }
   g_catalogue.DestinationSize += static_cast<std::int64_t>(length);
   EndIfStopRequested();
+}
+
+void FinishCatalogueFile() {
+  const int handle = g_catalogue.Destination;
+  if (handle < 0) return;
+  // A FIFO or a device has nothing to flush (and fsync refuses it).
+  const int flushed = g_catalogue.DestinationRegular ? Files().Flush(handle) : 0;
+  g_catalogue.Destination = -1;
+  // A close that fails may mean lines that never reach the disk (a
+  // network file system reports its write-back there), so it is checked.
+  const int closed = Files().Close(handle);
+  if (flushed != 0) FailSystem("Write to destination file", flushed);
+  if (closed != 0) FailSystem("Write to destination file", closed);
 }
 
 void CloseCatalogueFile() {

@@ -17,6 +17,8 @@ struct CatalogueOutput {
   // The destination's size as this run knows it: its size at the open (the
   // file is locked from then on) plus the whole lines written since.
   std::int64_t DestinationSize = 0;
+  // The destination is a regular file: one that is flushed at the end.
+  bool DestinationRegular = false;
 };
 
 // The run's catalogue output, part of the program-wide state.
@@ -24,8 +26,9 @@ CatalogueOutput& Catalogue();
 // Back to the state at program start (the destination is forgotten, not closed).
 void ResetCatalogue();
 
-// Opens (creating when missing, never truncating) the destination catalogue
-// file `name` of the current directory, matched regardless of case.
+// Opens (creating when missing, never truncating) and locks the destination
+// catalogue file `name` of the current directory, matched regardless of
+// case.
 void OpenCatalogueFile(const char* name);
 // Appends the entry as one whole line to the destination, then ends the run
 // if a stop signal arrived meanwhile.
@@ -34,7 +37,12 @@ void WriteCatalogueLine();
 // that stored part of them. 0, or -errno; a write that stores nothing
 // counts as ENOSPC. What a failed call leaves stored is the caller's to undo.
 int WriteWhole(int handle, std::string_view bytes);
-// Closes the destination if it is open.
+// At the end of a complete run: hands the destination's lines on to the
+// device (where it is a regular file) and closes it. A failure of either
+// is "Write to destination file"; the lines written stay.
+void FinishCatalogueFile();
+// Closes the destination if it is open, without a flush: for the ways to
+// an early end, which nothing may hold up.
 void CloseCatalogueFile();
 // Shortcut for AddGameDir on the run's list.
 void AddGameDir(std::string_view text);

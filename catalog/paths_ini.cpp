@@ -1,31 +1,50 @@
 // PATHS.INI gets the run's GameDir lines in an order that keeps two
-// promises at every instant, even when the run is killed outright or the
-// power fails: no byte ever stands after a DOS end-of-file mark (0x1A),
-// where no DOS program would read it; and a failure, a full disk above all,
-// leaves the file byte for byte as it was. The file is locked from its open
-// to its close, so no other run changes it in between.
+// promises at every instant, even when the run is killed outright: no byte
+// ever stands after a DOS end-of-file mark (0x1A), where no DOS program
+// would read it; and a failure, a full disk above all, leaves the file byte
+// for byte as it was. The whole text goes to the system in one write, so
+// that a kill finds either none of it or as much as that write stored.
 //
-// S is the file's size at the open; "mark" means its last byte is 0x1A.
+// S is the file's size where its end was read last; "mark" means its last
+// byte is 0x1A. The text is made before the file is opened.
 //
 //   step                               failure leaves          kill leaves
-//   open, lock, size, read of the end  file as it was          file as it was
+//   open, lock, kind, size, read of    file as it was          file as it was
+//   the end, seek to the mark
+//   locked: nothing more, no other run changes the file until its close
+//   no locks: the size once more; if   file as it was          file as it was
+//   it changed, the end read again
+//   (up to four readings in all)
 //   no new lines, mark: cut to S-1     file as it was (1)      as it was, or cut
-//   mark: seek to it, first new byte   file as it was (2)      as it was, or that
-//         in its place                                         byte for the mark
-//   the rest of the text               way back (3): file      old text, part of
-//                                      as it was               the new, no mark
-//   close                              new lines kept (4)      new lines kept
+//   the text, from the mark's place    way back (2): file      as it was, or the
+//   (S-1) or else from S, in one       as it was               old text and part
+//   write, continued where the system                          or all of the new,
+//   stores only part                                           no mark
+//   flush (a regular file only)        way back (2): file      new lines kept
+//                                      as it was
+//   close                              new lines kept (3)      new lines kept
+//
+// Without locks (ENOLCK and the like) another run may write to the file at
+// any time; so the end is read only once everything else is ready, and
+// taken again where the file changed meanwhile. The text then goes where
+// the file ends as it stands at its write (only two runs that write in the
+// very same instant can still overlap); a mark that another program has
+// written after is left alone, as only the last byte is ever taken for
+// one; and the way back cuts to the S of the last reading, never below the
+// place where this run's own text began, so that the lines another run
+// added before it stay. "As it was" then means as at that reading.
 //
 // (1) reported as "Open paths file": the C runtime these files come from
 //     drops the mark when it opens the file for appending in text mode, so
 //     failing to drop it is a failure of that open.
-// (2) the byte takes the place of one that is there already: it needs no
-//     room on the disk, and until it is written the old text ends as before.
-// (3) truncated to S, then the mark written back in place (S-1 is still
-//     allocated, so this needs no room either). Should the system refuse
-//     the truncation too, the file keeps old text and part of the new, with
-//     no mark; the error reported is the write's.
-// (4) reported as "Write paths file"; every byte was handed over already.
+// (2) truncated to S, then the mark written back in place where there was
+//     one (S-1 is still allocated, so this needs no room, and writing the
+//     text at the mark's place needs none until it is past S). Should the
+//     system refuse the truncation too, the file keeps old text and part of
+//     the new, with no mark; the error reported is the write's (or the
+//     flush's), as "Write paths file".
+// (3) reported as "Write paths file"; every byte was handed over already,
+//     and to the device where the file is a regular one.
 //
 // A run after a kill in the middle finds the last line open and starts its
 // own lines on a new line, so they are read whole, before any mark.
@@ -36,7 +55,7 @@
 
 #include "catalog/catalogue_output.h"
 #include "platform/file_system.h"
-#include "platform/name_lookup.h"
+#include "platform/output_file.h"
 #include "platform/process.h"
 #include "platform/program_exit.h"
 
@@ -47,7 +66,7 @@ constexpr char kDosEndOfFile = 0x1A;
 
 // What the file's last two bytes tell.
 struct PathsIniEnd {
-  std::int64_t Size = 0;  // at the open
+  std::int64_t Size = 0;  // where the end was read
   bool EndMark = false;   // the last byte is a DOS end-of-file mark
   int LastByte = -1;      // the last byte of the text before any mark; -1: no text
 };
@@ -65,7 +84,7 @@ int ReadEnd(int handle, PathsIniEnd& end) {
   while (got < count) {
     const long n = Files().Read(handle, bytes + got, count - got);
     if (n < 0) return static_cast<int>(n);
-    if (n == 0) return -EIO;  // the file shrank under the lock: not ours to guess
+    if (n == 0) return -EIO;  // the file shrank meanwhile: not ours to guess
     got += static_cast<std::size_t>(n);
   }
   end.EndMark = bytes[count - 1] == kDosEndOfFile;
@@ -74,20 +93,29 @@ int ReadEnd(int handle, PathsIniEnd& end) {
   return 0;
 }
 
-// Forward: the text from where the old text ends (the read of the end left
-// the position at the file's end); 0, or -errno.
-int WriteText(int handle, const PathsIniEnd& end, std::string_view text) {
-  if (end.EndMark) {
-    const std::int64_t pos = Files().SeekSet(handle, end.Size - 1);
-    if (pos < 0) return static_cast<int>(pos);
-    const int error = WriteWhole(handle, text.substr(0, 1));
-    if (error != 0) return error;
-    text.remove_prefix(1);
+// The most readings of the end, where there are no locks and the file
+// keeps changing under them: then the text goes where the last one found.
+constexpr int kEndReadings = 4;
+
+// Reads the end (see ReadEnd) and leaves the file positioned where the new
+// text begins: at the mark, or at the end. Where `locked` is false, the
+// size is taken once more last of all, and a file that has changed
+// meanwhile has its end read again. 0, or -errno.
+int FindEnd(int handle, bool locked, PathsIniEnd& end) {
+  for (int reading = 1;; ++reading) {
+    if (const int error = ReadEnd(handle, end); error != 0) return error;
+    if (end.EndMark) {
+      const std::int64_t pos = Files().SeekSet(handle, end.Size - 1);
+      if (pos < 0) return static_cast<int>(pos);
+    }
+    if (locked || reading == kEndReadings) return 0;
+    const std::int64_t now = Files().Size(handle);
+    if (now < 0) return static_cast<int>(now);
+    if (now == end.Size) return 0;
   }
-  return WriteWhole(handle, text);
 }
 
-// Back: the file as it was at the open.
+// Back: the file as it was where its end was read.
 void PutBack(int handle, const PathsIniEnd& end) {
   if (Files().Truncate(handle, end.Size) != 0 || !end.EndMark) return;
   if (Files().SeekSet(handle, end.Size - 1) >= 0) Files().Write(handle, &kDosEndOfFile, 1);
@@ -117,27 +145,41 @@ void WritePathsIni(const GameDirList& dirs) {
   // A stop signal that came after the last catalogue line ends the run
   // before the update begins; one that comes during it waits for its end.
   EndIfStopRequested();
-  const int handle = OpenFixedName("PATHS.INI", OpenMode::kReadWriteCreate);
-  if (handle < 0) FailSystem("Open paths file", handle);
-
-  PathsIniEnd end;
-  if (const int error = ReadEnd(handle, end); error != 0)
-    FailWith(handle, "Open paths file", error);
+  // The text as it follows a last line left open (a last byte of 0); its
+  // line break in front is left out where the file ends a line.
   std::string text;
   try {
-    text = PathsIniText(dirs, end.LastByte);
+    text = PathsIniText(dirs, 0);
   } catch (const std::bad_alloc&) {
-    // Nothing is written yet: the file stays as it was.
-    FailWith(handle, "Write paths file", -ENOMEM);
+    FailSystem("Write paths file", -ENOMEM);
   }
-  if (text.empty()) {
+  bool locked = false;
+  const int handle = OpenOutput("PATHS.INI", OpenMode::kReadWriteCreate, locked);
+  if (handle < 0) FailSystem("Open paths file", handle);
+  const int regular = Files().IsRegularFile(handle);
+  if (regular < 0) FailWith(handle, "Open paths file", regular);
+
+  PathsIniEnd end;
+  if (const int error = FindEnd(handle, locked, end); error != 0)
+    FailWith(handle, "Open paths file", error);
+  std::string_view bytes = text;
+  if (!bytes.empty() && (end.LastByte < 0 || end.LastByte == '\n')) bytes.remove_prefix(2);
+  if (bytes.empty()) {
     if (end.EndMark) {
       const int rc = Files().Truncate(handle, end.Size - 1);
       if (rc != 0) FailWith(handle, "Open paths file", rc);
     }
-  } else if (const int error = WriteText(handle, end, text); error != 0) {
+  } else if (const int error = WriteWhole(handle, bytes); error != 0) {
     PutBack(handle, end);
     FailWith(handle, "Write paths file", error);
+  }
+  // The failure and signal paths close without this: nothing may hold up
+  // their end.
+  if (regular == 1) {
+    if (const int error = Files().Flush(handle); error != 0) {
+      PutBack(handle, end);
+      FailWith(handle, "Write paths file", error);
+    }
   }
   const int rc = Files().Close(handle);
   if (rc != 0) FailSystem("Write paths file", rc);

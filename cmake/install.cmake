@@ -8,9 +8,10 @@
 # documentation directory (share/doc/vorlik-tools), with the two sample
 # catalogues that make_samples writes, warajevo/ and rainbow/, in its
 # examples/ folder to try the programs on. A Windows build puts the
-# .exe programs, README.txt, LICENSE.txt and the manual pages rendered as
-# text (dbfcat.txt, ...) side by side at the top of the install tree, all
-# with CR LF: the layout of the Windows zip.
+# .exe programs, README.txt (the Windows text docs/windows-readme.txt),
+# LICENSE.txt and the manual pages rendered as text (dbfcat.txt, ...) side
+# by side at the top of the install tree, all with CR LF: the layout of the
+# Windows zip.
 #
 # The manual pages get the package version and VORLIK_RELEASE_DATE in their
 # headers. The user README is the part of README.md before its developers'
@@ -57,14 +58,12 @@ file(WRITE "${vorlik_doc_build}/README.md" "${vorlik_readme}\n")
 if(WIN32)
   find_program(VORLIK_GROFF groff REQUIRED)
   set(texts "")
-  foreach(pair "README.md=README.txt" "LICENSE=LICENSE.txt")
+  # README.txt is the Windows users' own text, not the README of the source.
+  foreach(pair "docs/windows-readme.txt=README.txt" "LICENSE=LICENSE.txt")
     string(REPLACE "=" ";" pair "${pair}")
     list(GET pair 0 from)
     list(GET pair 1 to)
-    set(source "${vorlik_doc_build}/${from}")
-    if(from STREQUAL "LICENSE")
-      set(source "${VORLIK_SOURCE_TOP}/LICENSE")
-    endif()
+    set(source "${VORLIK_SOURCE_TOP}/${from}")
     add_custom_command(
       OUTPUT "${vorlik_doc_build}/${to}"
       COMMAND ${CMAKE_COMMAND} -DIN=${source} -DOUT=${vorlik_doc_build}/${to}

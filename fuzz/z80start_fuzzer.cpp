@@ -26,10 +26,10 @@ std::string g_started;
 int g_starts = 0;
 bool g_start_succeeds = true;
 
-bool RecordStart(const char* command) {
+int RecordStart(const char* command) {
   ++g_starts;
   g_started = command;
-  return g_start_succeeds;
+  return g_start_succeeds ? 0 : 2;
 }
 
 void CheckRawCommandLine(std::string_view line) {

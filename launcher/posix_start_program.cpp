@@ -3,6 +3,7 @@
 #include <spawn.h>
 #include <sys/types.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -12,15 +13,16 @@ extern char** environ;
 
 namespace vorlik {
 
-bool StartProgramPosix(const char* command) {
+int StartProgramPosix(const char* command) {
   std::vector<std::string> args = SplitCommandLine(command);
-  if (args.empty() || args[0].empty()) return false;
+  if (args.empty() || args[0].empty()) return ENOENT;
   std::vector<char*> argv;
   argv.reserve(args.size() + 1);
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   pid_t child = 0;
-  return posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ) == 0;
+  // The C library reports a program that cannot be executed here too.
+  return posix_spawnp(&child, argv[0], nullptr, nullptr, argv.data(), environ);
 }
 
 }  // namespace vorlik

@@ -7,9 +7,12 @@
 
 namespace {
 
-bool StartProgramWindows(const char* command) {
-  // WinExec reports failure with a value of 31 or less.
-  return WinExec(command, SW_SHOWMAXIMIZED) > 31;
+int StartProgramWindows(const char* command) {
+  // WinExec reports failure with a value of 31 or less: the Windows error
+  // code, or 0 when the system lacks the memory or resources.
+  const UINT result = WinExec(command, SW_SHOWMAXIMIZED);
+  if (result > 31) return 0;
+  return result == 0 ? ERROR_NOT_ENOUGH_MEMORY : static_cast<int>(result);
 }
 
 }  // namespace

@@ -13,7 +13,7 @@ CommandBuffer g_command;
 
 int RunZ80Start(std::string_view own_command_line, StartProgramFunction start_program) {
   if (!BuildCommand(CommandTail(own_command_line), g_command)) return 1;
-  return start_program(g_command.text) ? 0 : 1;
+  return start_program(g_command.text) == 0 ? 0 : 1;
 }
 
 }  // namespace vorlik

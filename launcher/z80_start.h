@@ -7,8 +7,9 @@
 namespace vorlik {
 
 // Starts a program from `command` (a zero-terminated command line) without
-// waiting for it; true when the program was started.
-using StartProgramFunction = bool (*)(const char* command);
+// waiting for it; 0 when the program was started, else the system's error
+// (an errno value on POSIX, a Windows error code on Windows).
+using StartProgramFunction = int (*)(const char* command);
 
 // The whole run; the result is the exit code: 0 when z80.exe was started,
 // 1 when the tail is too long for the command buffer (nothing is started

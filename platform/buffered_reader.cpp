@@ -8,8 +8,10 @@
 
 namespace vorlik {
 
-void BufferedReader::Attach(int handle) {
+void BufferedReader::Attach(int handle, std::int64_t size) {
   handle_ = handle;
+  size_ = size;
+  position_ = 0;
   begin_ = end_ = 0;
   at_end_ = false;
 }
@@ -17,7 +19,9 @@ void BufferedReader::Attach(int handle) {
 std::int64_t BufferedReader::SeekSet(std::int64_t offset) {
   begin_ = end_ = 0;
   at_end_ = false;
-  return Files().SeekSet(handle_, offset);
+  const std::int64_t pos = Files().SeekSet(handle_, offset);
+  if (pos >= 0) position_ = pos;
+  return pos;
 }
 
 long BufferedReader::Read(void* destination, std::size_t count) {
@@ -32,7 +36,13 @@ long BufferedReader::Read(void* destination, std::size_t count) {
         buffer_.reset(new (std::nothrow) unsigned char[block_size_]);
         if (buffer_ == nullptr) return -ENOMEM;
       }
-      long n = Files().Read(handle_, buffer_.get(), block_size_);
+      // Nothing past the size is asked for: the bytes that the file gained
+      // since are not the run's to read.
+      std::size_t ask = block_size_;
+      if (size_ - position_ < static_cast<std::int64_t>(ask)) {
+        ask = size_ > position_ ? static_cast<std::size_t>(size_ - position_) : 0;
+      }
+      long n = ask > 0 ? Files().Read(handle_, buffer_.get(), ask) : 0;
       // A request that the system cut short with an error fails as a whole,
       // as the one exact read it stands for would have failed.
       if (n < 0) return n;
@@ -40,6 +50,7 @@ long BufferedReader::Read(void* destination, std::size_t count) {
         at_end_ = true;
         break;
       }
+      position_ += n;
       begin_ = 0;
       end_ = static_cast<std::size_t>(n);
     }

@@ -3,10 +3,10 @@
 // A converter asks for one record at a time; handing each of those requests
 // to the system would cost one system call per record. The reader fetches
 // large blocks instead and gives out the same bytes that the small reads
-// would have given: a request delivers as many bytes as the file still has,
-// up to the count asked for, and a request that meets a system error before
-// it is complete returns that error, even when part of it came from bytes
-// read before.
+// would have given: a request delivers as many bytes as the file still has
+// within the size it is read to, up to the count asked for, and a request
+// that meets a system error before it is complete returns that error, even
+// when part of it came from bytes read before.
 #pragma once
 
 #include <cstddef>
@@ -20,9 +20,11 @@ class BufferedReader {
   BufferedReader() = default;
   explicit BufferedReader(std::size_t block_size) : block_size_(block_size) {}
 
-  // Reads from `handle` at the file's current position, forgetting what was buffered.
-  void Attach(int handle);
-  void Detach() { Attach(-1); }
+  // Reads from `handle`, which stands at the start of its file, no further
+  // than `size` bytes from that start (a record source's size at its
+  // open); forgets what was buffered.
+  void Attach(int handle, std::int64_t size);
+  void Detach() { Attach(-1, 0); }
   // Positions the file (through the seam) and forgets what was buffered;
   // returns the new position or -errno.
   std::int64_t SeekSet(std::int64_t offset);
@@ -48,6 +50,8 @@ class BufferedReader {
  private:
   std::size_t block_size_ = 64 * 1024;
   int handle_ = -1;
+  std::int64_t size_ = 0;
+  std::int64_t position_ = 0;  // of the file, behind the bytes buffered
   std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "platform/ascii.h"
@@ -86,16 +87,22 @@ std::string ResolvePathIgnoringCase(const std::string& path) {
   return MatchPath(path).Name;
 }
 
-int OpenFixedName(const char* name, OpenMode mode) {
+int OpenFixedName(const char* name, OpenMode mode, std::string* opened) {
   try {
-    const Match match = MatchFixedName(name);
-    if (match.ListingError == 0) return Files().Open(match.Name, mode);
-    // The folder cannot be listed, so the user's file may be there under
-    // another case of its name: the exact name is opened where it exists,
-    // but never created beside it. Where it does not exist, the listing's
-    // error tells the user why the file was not found.
-    const int handle = Files().Open(match.Name, WithoutCreation(mode));
-    return handle == -ENOENT ? match.ListingError : handle;
+    Match match = MatchFixedName(name);
+    int handle;
+    if (match.ListingError == 0) {
+      handle = Files().Open(match.Name, mode);
+    } else {
+      // The folder cannot be listed, so the user's file may be there under
+      // another case of its name: the exact name is opened where it exists,
+      // but never created beside it. Where it does not exist, the listing's
+      // error tells the user why the file was not found.
+      handle = Files().Open(match.Name, WithoutCreation(mode));
+      if (handle == -ENOENT) return match.ListingError;
+    }
+    if (handle >= 0 && opened != nullptr) *opened = std::move(match.Name);
+    return handle;
   } catch (const std::bad_alloc&) {
     return -ENOMEM;
   }

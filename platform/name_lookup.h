@@ -29,10 +29,11 @@ std::string ResolvePathIgnoringCase(const std::string& path);
 // The opens of the converters, which report a lack of memory as the
 // failure of the open: a handle, or -errno, -ENOMEM when the lookup (or
 // the path itself) does not fit in memory.
-// The file that ResolveFixedName(name) names. Where the current directory
-// cannot be listed, the name as written opened without creating it; the
-// listing's error when no such file exists.
-int OpenFixedName(const char* name, OpenMode mode);
+// The file that ResolveFixedName(name) names; its name as opened goes to
+// `opened` when that is given and the open succeeds. Where the current
+// directory cannot be listed, the name as written opened without creating
+// it; the listing's error when no such file exists.
+int OpenFixedName(const char* name, OpenMode mode, std::string* opened = nullptr);
 // `path` as written, or where that names nothing (ENOENT, ENOTDIR), as
 // ResolvePathIgnoringCase resolves it; the error of a listing on the way
 // when the resolved path names nothing either.

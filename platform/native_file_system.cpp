@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <string>
 
 #include "platform/file_system.h"
 #include "platform/process.h"
@@ -61,9 +62,33 @@ int RefuseLinkedOutput(const std::string& path) {
   return IsLinkToAnotherFile(entry.dwFileAttributes, entry.dwReserved0) ? -EACCES : 0;
 }
 
+// The errno of the Windows errors that entering a folder meets.
+int WindowsErrno(DWORD error) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NOT_READY:
+      return -ENOENT;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+      return -EACCES;
+    case ERROR_DIRECTORY:
+      return -ENOTDIR;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return -ENAMETOOLONG;
+    case ERROR_INVALID_NAME:
+      return -EINVAL;
+    default:
+      return -EIO;
+  }
+}
+
 // An advisory lock: one byte far beyond any real file's end, so that the
 // lock keeps other runs waiting without barring readers of the file.
-int LockExclusive(int fd) {
+int LockExclusive(int fd, bool wait) {
   HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
   if (file == INVALID_HANDLE_VALUE) return -EBADF;
   for (;;) {
@@ -73,24 +98,36 @@ int LockExclusive(int fd) {
       return 0;
     }
     // Anything but a lock held elsewhere: the run goes on unlocked.
-    if (::GetLastError() != ERROR_LOCK_VIOLATION) return 0;
+    if (::GetLastError() != ERROR_LOCK_VIOLATION) return kLockUnavailable;
+    if (!wait) return -EWOULDBLOCK;
     // A wait in short steps, so that Ctrl-C ends a run that waits.
     if (g_stop_signal != 0) return -EINTR;
     ::Sleep(50);
   }
 }
 
+// A disk file that is not a directory; consoles, NUL and pipes are not.
+int IsDiskFile(int fd) {
+  HANDLE file = reinterpret_cast<HANDLE>(::_get_osfhandle(fd));
+  if (file == INVALID_HANDLE_VALUE) return -EBADF;
+  if (::GetFileType(file) != FILE_TYPE_DISK) return 0;
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!::GetFileInformationByHandle(file, &info)) return -EIO;
+  return (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0 ? 1 : 0;
+}
+
 #else
 
-int LockExclusive(int fd) {
+int LockExclusive(int fd, bool wait) {
   for (;;) {
-    if (::flock(fd, LOCK_EX) == 0) return 0;
+    if (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EWOULDBLOCK) return -EWOULDBLOCK;
     if (errno == EINTR) {
       if (g_stop_signal != 0) return -EINTR;
       continue;
     }
     // File systems without locks: the run goes on unlocked.
-    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return 0;
+    if (errno == ENOLCK || errno == EOPNOTSUPP || errno == ENOSYS) return kLockUnavailable;
     return NegErrno();
   }
 }
@@ -116,7 +153,7 @@ class NativeFs final : public FileSystem {
  public:
   int Open(const std::string& path, OpenMode mode) override {
     int flags = VORLIK_OPEN_BINARY | VORLIK_OPEN_NOINHERIT;
-    if (mode == OpenMode::kReadOnly) {
+    if (mode == OpenMode::kReadOnly || mode == OpenMode::kRecordSource) {
       flags |= O_RDONLY;
     } else {
       flags |= O_RDWR | VORLIK_OPEN_OUTPUT;
@@ -124,9 +161,11 @@ class NativeFs final : public FileSystem {
       if (AppendsToFile(mode)) flags |= O_APPEND;
     }
 #ifdef _WIN32
-    if (mode != OpenMode::kReadOnly) {
+    if (WritesFile(mode)) {
       if (const int refused = RefuseLinkedOutput(path); refused != 0) return refused;
     }
+#else
+    if (mode == OpenMode::kRecordSource) flags |= O_NONBLOCK;
 #endif
     int fd;
     for (;;) {
@@ -136,13 +175,15 @@ class NativeFs final : public FileSystem {
       EndIfStopRequested();
     }
     if (fd < 0) return NegErrno();
-    if (mode == OpenMode::kReadOnly) return fd;
-    const int rc = LockExclusive(fd);
-    if (rc != 0) {
+#ifndef _WIN32
+    // Reads of the file wait as those of any file once it is open.
+    if (mode == OpenMode::kRecordSource &&
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+      const int error = NegErrno();
       ::close(fd);
-      EndIfStopRequested();
-      return rc;
+      return error;
     }
+#endif
     return fd;
   }
 
@@ -220,6 +261,32 @@ class NativeFs final : public FileSystem {
     return ::close(handle) == 0 ? 0 : NegErrno();
   }
 
+  int Lock(int handle, bool wait) override {
+    return LockExclusive(handle, wait);
+  }
+
+  int Flush(int handle) override {
+#ifdef _WIN32
+    return ::_commit(handle) == 0 ? 0 : NegErrno();
+#else
+    int rc;
+    do {
+      rc = ::fsync(handle);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0 : NegErrno();
+#endif
+  }
+
+  int IsRegularFile(int handle) override {
+#ifdef _WIN32
+    return IsDiskFile(handle);
+#else
+    struct stat st;
+    if (::fstat(handle, &st) != 0) return NegErrno();
+    return S_ISREG(st.st_mode) ? 1 : 0;
+#endif
+  }
+
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     names.clear();
     DIR* dir = ::opendir(path.c_str());
@@ -257,6 +324,28 @@ class NativeFs final : public FileSystem {
     return ::_isatty(handle) != 0;
 #else
     return ::isatty(handle) != 0;
+#endif
+  }
+
+  int ChangeDirectory(const std::string& path) override {
+#ifdef _WIN32
+    // The wide-character calls, so that a folder whose name the ANSI code
+    // page cannot spell is entered all the same.
+    const int length =
+        ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
+    if (length <= 0) return -EINVAL;
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(),
+                              length) != length) {
+      return -EINVAL;
+    }
+    const DWORD attributes = ::GetFileAttributesW(wide.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return WindowsErrno(::GetLastError());
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return -ENOTDIR;
+    if (!::SetCurrentDirectoryW(wide.c_str())) return WindowsErrno(::GetLastError());
+    return 0;
+#else
+    return ::chdir(path.c_str()) == 0 ? 0 : NegErrno();
 #endif
   }
 };

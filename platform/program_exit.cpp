@@ -8,6 +8,7 @@
 #include <new>
 
 #include "platform/console.h"
+#include "platform/console_window.h"
 #include "platform/file_system.h"
 #include "platform/process.h"
 
@@ -73,6 +74,7 @@ void EndProgram(int exit_code) {
   // pager holds) gave that write up: the run did not end as it would
   // have, and says so by the signal, never by exit code 0.
   if (g_stop_signal != 0) EndBySignal(g_stop_signal);
+  WaitBeforeWindowCloses(exit_code);
   if (g_exit != nullptr) g_exit(exit_code);
   std::exit(exit_code);
 }

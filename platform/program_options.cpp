@@ -1,8 +1,18 @@
 #include "platform/program_options.h"
 
+#include <cerrno>
+#include <new>
+#include <string>
 #include <string_view>
 
 #include "platform/console.h"
+#include "platform/program_exit.h"
+
+#ifdef _WIN32
+#include <windows.h>
+// After windows.h, which it needs.
+#include <shellapi.h>
+#endif
 
 #ifndef VORLIK_VERSION
 #error "VORLIK_VERSION must name the package version (set by the build)"
@@ -16,62 +26,161 @@ struct ConverterText {
   const char* Usage;
 };
 
-// One screen at most each: what is read and written in the current folder,
-// that nothing is ever truncated, and where the full list of messages is.
+// What follows the version line: who holds the copyright, the licence and
+// the absence of any warranty, as LICENSE has them.
+constexpr char kVersionNotice[] =
+    "Copyright (c) 2026 VORLIK tools developers\n"
+    "License: MIT <https://opensource.org/licenses/MIT>\n"
+    "This is free software: you are free to change and redistribute it.\n"
+    "There is NO WARRANTY, to the extent permitted by law.\n";
+
+// One screen at most each: what is read and written, that nothing is ever
+// truncated, the folder and the drop, exit codes, and where the full list of
+// messages is.
 constexpr ConverterText kDbfcatText = {
     "dbfcat",
-    "Usage: dbfcat\n"
+    "Usage: dbfcat [FOLDER]\n"
     "\n"
-    "Converts the Warajevo catalogue in the current folder (SOFTWARE.DBF and\n"
-    "ADDITION.DBF) into VORLIK catalogue lines appended to WARABASE.DAT, and\n"
-    "appends the directories of its programs to PATHS.INI as GameDir lines.\n"
+    "Converts the Warajevo catalogue (SOFTWARE.DBF and ADDITION.DBF) in the\n"
+    "current folder, or in FOLDER, into VORLIK catalogue lines appended to\n"
+    "WARABASE.DAT there, and appends the directories of its programs to\n"
+    "PATHS.INI there as GameDir lines. FOLDER may also be the path of a file\n"
+    "in it: dropping SOFTWARE.DBF or its folder onto dbfcat converts it.\n"
     "\n"
     "It only appends: nothing is ever truncated, and a second run appends the\n"
     "same lines again. Keep a copy of WARABASE.DAT and PATHS.INI before the\n"
-    "first run. A failure is reported on standard error with exit code 1.\n"
+    "first run.\n"
     "\n"
-    "dbfcat takes no arguments; it ignores any it is given, except one alone:\n"
     "  --help, -h, /?   print this text\n"
     "  --version        print the version\n"
+    "\n"
+    "Exit code 0: converted; 1: a failure, reported on standard error;\n"
+    "2: an argument that is not an option above and cannot be a folder.\n"
     "\n"
     "Every message and what to do about it: man dbfcat\n"
     "(Windows: dbfcat.txt beside dbfcat.exe).\n"};
 
 constexpr ConverterText kPrismcatText = {
     "prismcat",
-    "Usage: prismcat\n"
+    "Usage: prismcat [FOLDER]\n"
     "\n"
-    "Converts the ZX-Rainbow catalogue in the current folder (RAINBOW.CFG or\n"
-    "SPECPIC.CFG, the main file and the five tables it names) into VORLIK\n"
-    "catalogue lines appended to RAINBASE.DAT, and appends the directories\n"
-    "of its directories table to PATHS.INI as GameDir lines.\n"
+    "Converts the ZX-Rainbow catalogue (RAINBOW.CFG or SPECPIC.CFG, the main\n"
+    "file and the five tables it names) in the current folder, or in FOLDER,\n"
+    "into VORLIK catalogue lines appended to RAINBASE.DAT there, and appends\n"
+    "the directories of its directories table to PATHS.INI there as GameDir\n"
+    "lines. FOLDER may also be the path of a file in it: dropping RAINBOW.CFG\n"
+    "or its folder onto prismcat converts it.\n"
     "\n"
     "It only appends: nothing is ever truncated, and a second run appends the\n"
     "same lines again. Keep a copy of RAINBASE.DAT and PATHS.INI before the\n"
-    "first run. A failure is reported on standard error with exit code 1.\n"
+    "first run.\n"
     "\n"
-    "prismcat takes no arguments; it ignores any it is given, except one alone:\n"
     "  --help, -h, /?   print this text\n"
     "  --version        print the version\n"
+    "\n"
+    "Exit code 0: converted; 1: a failure, reported on standard error;\n"
+    "2: an argument that is not an option above and cannot be a folder.\n"
     "\n"
     "Every message and what to do about it: man prismcat\n"
     "(Windows: prismcat.txt beside prismcat.exe).\n"};
 
+#ifdef _WIN32
+
+// Argument `index` in UTF-8, from the wide command line, so that a folder
+// outside the ANSI code page reaches the file system unchanged. The
+// C runtime's ANSI arguments are split by the same rules; should the counts
+// differ all the same, the ANSI argument is taken as it is.
+std::string FolderArgument(int argc, const char* const* argv, int index) {
+  int count = 0;
+  LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+  std::string utf8;
+  if (wide != nullptr && count == argc) {
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, nullptr, 0, nullptr, nullptr);
+    if (length > 0) {
+      utf8.resize(static_cast<std::size_t>(length));
+      ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8.data(), length, nullptr, nullptr);
+      utf8.resize(static_cast<std::size_t>(length - 1));
+    }
+  }
+  if (wide != nullptr) ::LocalFree(wide);
+  if (!utf8.empty()) return utf8;
+  // The ANSI text, turned into UTF-8 by way of the wide characters.
+  const int wide_length = ::MultiByteToWideChar(CP_ACP, 0, argv[index], -1, nullptr, 0);
+  if (wide_length <= 0) return argv[index];
+  std::wstring text(static_cast<std::size_t>(wide_length), L'\0');
+  ::MultiByteToWideChar(CP_ACP, 0, argv[index], -1, text.data(), wide_length);
+  const int length =
+      ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return argv[index];
+  utf8.resize(static_cast<std::size_t>(length));
+  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), length, nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(length - 1));
+  return utf8;
+}
+
+#else
+
+std::string FolderArgument(int /*argc*/, const char* const* argv, int index) {
+  return argv[index];
+}
+
+#endif
+
 }  // namespace
 
-bool AnswerProgramOptions(Converter converter, int argc, const char* const* argv) {
-  if (argc != 2 || argv[1] == nullptr) return false;
-  const ConverterText& text = converter == Converter::kDbfcat ? kDbfcatText : kPrismcatText;
-  const std::string_view option = argv[1];
-  if (option == "--version") {
-    PrintF("%s (VORLIK tools) %s\n", text.Name, VORLIK_VERSION);
-  } else if (option == "--help" || option == "-h" || option == "/?") {
-    Print(text.Usage);
-  } else {
-    return false;
+ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules) {
+  if (argc < 2 || argv[1] == nullptr) return {};
+  if (argc > 2) return {ArgumentsAsk::kUnrecognized, 2};
+  const std::string_view argument = argv[1];
+  if (argument == "--help" || argument == "-h" || argument == "/?") return {ArgumentsAsk::kHelp, 0};
+  if (argument == "--version") return {ArgumentsAsk::kVersion, 0};
+  // An option misspelt, or a Windows-style one, must never pass as a
+  // folder: a folder that begins with "-" is still reached as "./-name".
+  if (argument.empty() || argument[0] == '-' ||
+      (rules == PathRules::kWindows && argument[0] == '/')) {
+    return {ArgumentsAsk::kUnrecognized, 1};
   }
-  FlushOutput();
-  return true;
+  return {ArgumentsAsk::kRunInFolder, 1};
+}
+
+namespace {
+
+void AnswerWith(const ConverterText& text, int argc, const char* const* argv) {
+  const ArgumentsRead read = ReadArguments(argc, argv, kNativePathRules);
+  switch (read.Ask) {
+    case ArgumentsAsk::kRunHere:
+      return;
+    case ArgumentsAsk::kRunInFolder:
+      EnterRunFolder(FolderArgument(argc, argv, read.Index), argv[read.Index]);
+      return;
+    case ArgumentsAsk::kHelp:
+      Print(text.Usage);
+      EndProgram(0);
+    case ArgumentsAsk::kVersion:
+      PrintF("%s (VORLIK tools) %s\n", text.Name, VORLIK_VERSION);
+      Print(kVersionNotice);
+      EndProgram(0);
+    case ArgumentsAsk::kUnrecognized:
+      // Built whole, so that an argument of any length is shown whole and
+      // the two lines reach standard error with one write.
+      PrintError(std::string(text.Name) + ": unrecognized argument '" + argv[read.Index] +
+                 "'\nTry '" + text.Name + " --help' for more information.\n");
+      EndProgram(2);
+  }
+}
+
+}  // namespace
+
+void AnswerProgramArguments(Converter converter, int argc, const char* const* argv) {
+  const ConverterText& text = converter == Converter::kDbfcat ? kDbfcatText : kPrismcatText;
+  // Ahead of the run's own guard: a lack of memory for the folder's name or
+  // the refusal is a failure like any other, not an end in std::terminate.
+  try {
+    AnswerWith(text, argc, argv);
+  } catch (const std::bad_alloc&) {
+    FailSystem(text.Name, -ENOMEM);
+  }
 }
 
 }  // namespace vorlik

@@ -1,19 +1,34 @@
-// The options a user types by habit.
+// The command line of a converter: at most one argument.
 //
-// The converters take no arguments and ignore whatever they are given, with
-// one exception: a command line of exactly one argument that is "--help",
-// "-h", "/?" or "--version" prints the program's usage or its version on
-// standard output instead of running, so that trying the usual way to ask a
-// program about itself never appends to the user's catalogue.
+// "--help", "-h" and "/?" print the usage and "--version" the version, on
+// standard output, with exit code 0 and no file touched. Any other argument
+// is the folder to run in (see run_folder.h), unless it cannot be one: an
+// empty argument, one that begins with "-" (on Windows also "/"), or a
+// second argument is refused with exit code 2, so that a mistyped option
+// never converts for real.
 #pragma once
+
+#include "platform/run_folder.h"
 
 namespace vorlik {
 
 enum class Converter { kDbfcat, kPrismcat };
 
-// Prints the usage or the version line when the command line asks for one
-// and returns true; the caller then ends with exit code 0 without opening
-// any file. Returns false, printing nothing, for every other command line.
-bool AnswerProgramOptions(Converter converter, int argc, const char* const* argv);
+// What the command line asks for.
+enum class ArgumentsAsk { kRunHere, kRunInFolder, kHelp, kVersion, kUnrecognized };
+
+struct ArgumentsRead {
+  ArgumentsAsk Ask = ArgumentsAsk::kRunHere;
+  // The argument that is the folder or that is refused; 0 for none.
+  int Index = 0;
+};
+
+// Reads the command line by `rules`; prints nothing.
+ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules);
+
+// Answers the command line: prints the usage, the version or the refusal and
+// ends the program, or changes into the folder it names (ending the program
+// when that fails). Returns when the conversion is to run.
+void AnswerProgramArguments(Converter converter, int argc, const char* const* argv);
 
 }  // namespace vorlik

@@ -103,7 +103,7 @@ void CheckAndOpenTable(RainbowTable& table, bool is_main_file) {
   const int padding = kListedSectionWidth - 2 - static_cast<int>(std::strlen(name));
   PrintF("Table [%s]%*s has filename \"%s\" and recordsize %d\n", name, padding > 0 ? padding : 0,
          "", table.Path, table.RecordSize);
-  const int handle = OpenTableFile(table.Path);
+  const int handle = OpenTableFile(table.Path, table.Size);
   if (handle < 0) FailFile("Open table file", table.Path, handle);
   table.Handle = handle;
 }

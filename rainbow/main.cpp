@@ -1,3 +1,4 @@
+#include "platform/console_window.h"
 #include "platform/process.h"
 #include "platform/program_exit.h"
 #include "platform/program_options.h"
@@ -5,6 +6,7 @@
 
 int main(int argc, char** argv) {
   vorlik::StartProcess();
-  if (vorlik::AnswerProgramOptions(vorlik::Converter::kPrismcat, argc, argv)) return 0;
+  vorlik::HoldWindowWhenStartedAlone();
+  vorlik::AnswerProgramArguments(vorlik::Converter::kPrismcat, argc, argv);
   vorlik::RunToEnd(vorlik::RunPrismcat, "PRISMCAT");
 }

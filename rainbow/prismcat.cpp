@@ -62,11 +62,13 @@ void RunPrismcat() {
   CatalogueEntry& entry = Catalogue().Entry;
   SetCatalogueDefaults(entry);
 
-  state.MainReader.Attach(state.Tables.RainbowTables[kMainTable].Handle);
+  const RainbowTable& main_file = state.Tables.RainbowTables[kMainTable];
+  state.MainReader.Attach(main_file.Handle, main_file.Size);
   while (ReadMainRecordBytes(state)) {
     if (IsSkippedKind(state.MainRecord[0])) continue;
     ConvertMainRecord(state, entry);
   }
+  FinishCatalogueFile();
   CloseAllPrismcat();
   ReadDirectoriesTable(state.Tables, Catalogue().GameDirs);
   WritePathsIni(Catalogue().GameDirs);

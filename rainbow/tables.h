@@ -15,6 +15,7 @@
 #include "catalog/game_dir_list.h"
 #include "catalog/text_column.h"
 #include "platform/buffered_reader.h"
+#include "platform/whole_file.h"
 
 namespace vorlik {
 
@@ -40,12 +41,9 @@ struct RainbowTable {
   std::int16_t RecordSize;
   std::uint8_t PathSet;
   std::uint8_t RecordSizeSet;
-  int Handle;  // read-only, binary; -1 while not open
+  int Handle;         // read-only, binary; -1 while not open
+  std::int64_t Size;  // at its open: nothing past it is read
 };
-
-// Room for the bytes of a held table; nullptr when the memory is not there.
-using TableBytesAllocator = unsigned char* (*)(std::size_t size);
-unsigned char* AllocateTableBytes(std::size_t size);
 
 // A lookup table read into memory: its bytes from the start of the file,
 // and whether they reach its end (or every entry that an entry number can
@@ -54,9 +52,7 @@ unsigned char* AllocateTableBytes(std::size_t size);
 struct HeldTable {
   bool Loaded = false;
   bool Complete = false;
-  std::unique_ptr<unsigned char[]> Bytes;
-  std::size_t Size = 0;
-  std::size_t Capacity = 0;
+  WholeFileBytes Held;
 };
 
 // The files of the catalogue as a run holds them.
@@ -64,12 +60,12 @@ struct RainbowCatalogue {
   // Before the configuration is read: no paths, nothing open, the main
   // file's record size preset.
   RainbowTable RainbowTables[kRainbowTableCount] = {
-      {"Database", "", static_cast<std::int16_t>(kMainRecordSize), 0, 1, -1},
-      {"Database-Progs", "", 0, 0, 0, -1},
-      {"Database-Producers", "", 0, 0, 0, -1},
-      {"Database-Progtypes", "", 0, 0, 0, -1},
-      {"Database-Directories", "", 0, 0, 0, -1},
-      {"Database-Languages", "", 0, 0, 0, -1},
+      {"Database", "", static_cast<std::int16_t>(kMainRecordSize), 0, 1, -1, 0},
+      {"Database-Progs", "", 0, 0, 0, -1, 0},
+      {"Database-Producers", "", 0, 0, 0, -1, 0},
+      {"Database-Progtypes", "", 0, 0, 0, -1, 0},
+      {"Database-Directories", "", 0, 0, 0, -1, 0},
+      {"Database-Languages", "", 0, 0, 0, -1, 0},
   };
   // The configuration file while its statements are read; -1 otherwise.
   int ConfigHandle = -1;
@@ -81,14 +77,15 @@ struct RainbowCatalogue {
   // The lookup tables as read whole at their first lookup, indexed like
   // RainbowTables, and where their memory comes from.
   HeldTable HeldTables[kRainbowTableCount];
-  TableBytesAllocator AllocateHeldBytes = AllocateTableBytes;
+  unsigned char* (*AllocateHeldBytes)(std::size_t size) = AllocateFileBytes;
 };
 
-// Opens `path` read-only. ZX-Rainbow's configurations hold DOS paths: when
-// nothing is found under the path as written, it is tried once more with
-// "\" read as "/" and every component matched regardless of case. Returns
-// the handle, or -errno of the last attempt.
-int OpenTableFile(const char* path);
+// Opens `path` read-only as a record source (a regular file, read no
+// further than `size`, its size at the open). ZX-Rainbow's configurations
+// hold DOS paths: when nothing is found under the path as written, it is
+// tried once more with "\" read as "/" and every component matched
+// regardless of case. Returns the handle, or -errno of the last attempt.
+int OpenTableFile(const char* path, std::int64_t& size);
 
 // Closes the configuration, the six table files and the directories table,
 // whichever are open, and marks them closed.

@@ -1,5 +1,6 @@
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tools/sample_catalogues.h"
 #include "tools/warajevo_tables.h"
@@ -39,8 +40,10 @@ bool WriteWarajevoSample(const std::string& directory, WarajevoSavedBy saved_by)
   // The collector's notes, in a field that DBFCAT does not know and skips.
   std::vector<AddedField> notes;
   if (by_dbase) {
-    notes.push_back({{"BILJESKA", 12},
-                     {"have it", "box damaged", "want", "", "copy 2", "loads badly", "have it"}});
+    AddedField note;
+    note.Field = DbaseField{"BILJESKA", 12};
+    note.Texts = {"have it", "box damaged", "want", "", "copy 2", "loads badly", "have it"};
+    notes.push_back(std::move(note));
   }
   std::string software = SoftwareTable(rows, end, notes);
   // The fourth record is marked deleted; it is converted all the same.
@@ -72,8 +75,12 @@ bool WriteWarajevoSample(const std::string& directory, WarajevoSavedBy saved_by)
 
   // Where each file came from, in a field added after the known one.
   std::vector<AddedField> sources;
-  if (by_dbase)
-    sources.push_back({{"IZVOR", 8}, {"", "", "", "", "", "", "", "", "", "", "", "tape", "disk"}});
+  if (by_dbase) {
+    AddedField source;
+    source.Field = DbaseField{"IZVOR", 8};
+    source.Texts = {"", "", "", "", "", "", "", "", "", "", "", "tape", "disk"};
+    sources.push_back(std::move(source));
+  }
   const std::string addition = AdditionTable(records, 19, end, sources);
   return WriteFileBytes(directory + "/SOFTWARE.DBF", software) &&
          WriteFileBytes(directory + "/ADDITION.DBF", addition);

@@ -49,9 +49,12 @@ unset DISPLAY WAYLAND_DISPLAY
 # shellcheck source=tools/lib/report.sh
 . "$root/tools/lib/report.sh"
 
-# Runs a Windows program under wine, never longer than five minutes.
+# Runs a Windows program under wine, never longer than five minutes, with
+# standard input from /dev/null: under wine in a terminal a converter is
+# alone on a console that is its input and output, as after a double-click,
+# and would wait for Enter at its end.
 run_wine() {
-  timeout 300 wine "$@"
+  timeout 300 wine "$@" < /dev/null
 }
 
 build_programs() {
@@ -83,7 +86,7 @@ start_wine_server() {
 prepare_prefix() {
   if [[ ! -f $WINEPREFIX/system.reg ]]; then
     echo "== creating the wine prefix $WINEPREFIX (once)"
-    timeout 300 wineboot --init > "$build/wineboot.log" 2>&1 || {
+    timeout 300 wineboot --init < /dev/null > "$build/wineboot.log" 2>&1 || {
       cat "$build/wineboot.log"
       echo "FAIL wine prefix could not be created"
       exit 1
@@ -92,7 +95,8 @@ prepare_prefix() {
   # wine alone runs 64-bit programs only; the 32-bit ones need wine32. The
   # fake emulator, started without Z80_RECORD, ends at once with exit code 2.
   local status=0
-  env -u Z80_RECORD timeout 300 wine "$build/windows-tests/z80.exe" > /dev/null 2>&1 || status=$?
+  env -u Z80_RECORD timeout 300 wine "$build/windows-tests/z80.exe" < /dev/null > /dev/null 2>&1 ||
+    status=$?
   [[ $status -eq 2 ]] || skip "wine cannot run 32-bit programs (exit code $status); install wine32"
 }
 
@@ -176,8 +180,36 @@ run_converter_tests() {
     "DbfcatRun.*:-$not_on_windows"
   end_to_end_case "prismcat.exe on the end-to-end cases" "$native/tests/rainbow/rainbow_tests" \
     "PrismcatRun.*:-$not_on_windows"
-  end_to_end_case "dbfcat.exe and prismcat.exe answer --help and --version" \
-    "$native/tests/platform/program_options_tests" "ProgramOptions.*"
+  end_to_end_case "dbfcat.exe and prismcat.exe answer their command line" \
+    "$native/tests/platform/program_options_tests" "ProgramOptions.*:-$not_on_windows"
+  folder_case
+}
+
+# dbfcat.exe started above the Warajevo sample, in a folder whose name no
+# ANSI code page of a Western system can spell, with the sample's folder as
+# its argument: the same bytes as the run in the sample's folder. Wine hands
+# the program its arguments from the UTF-8 of the terminal's locale.
+folder_case() {
+  local label="dbfcat.exe given a folder outside the ANSI code page"
+  local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
+  local golden=$root/tests/warajevo/golden/sample missing
+  for missing in "$exe" "$maker" "$golden"; do
+    if [[ ! -e $missing ]]; then
+      echo "not run: $label (no $missing)"
+      return 0
+    fi
+  done
+  # "Katalog" in Cyrillic letters, as UTF-8 bytes.
+  local work=$build/wine-runs/folder folder=$'\xd0\x9a\xd0\xb0\xd1\x82\xd0\xb0\xd0\xbb\xd0\xbe\xd0\xb3'
+  rm -rf "$work"
+  mkdir -p "$work/$folder"
+  (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
+  local status=0 problems=""
+  (cd "$work" && LC_ALL=C.UTF-8 run_wine "$exe" "$folder/warajevo" > "$work/stdout" \
+    2> "$work/stderr") || status=$?
+  expect_clean_run "$status" "$work/stderr"
+  expect_golden "$golden" "$work/stdout" "$work/$folder/warajevo" WARABASE.DAT PATHS.INI
+  report_problems "$label"
 }
 
 # Cases that depend on POSIX behaviour: a directory opened as a file (Windows

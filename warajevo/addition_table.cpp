@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/fnv_hash.h"
 #include "platform/program_exit.h"
+#include "platform/whole_file.h"
 
 namespace vorlik {
 namespace {
@@ -90,9 +91,13 @@ std::uint32_t LittleEndian16(const unsigned char* bytes) {
 // own, to the layout the Warajevo program writes.
 AdditionLayout ReadAdditionLayout(int handle, std::int64_t file_size) {
   unsigned char bytes[kLayoutBytes];
+  // No further than the file reached at its open.
+  const std::size_t wanted = file_size < static_cast<std::int64_t>(kLayoutBytes)
+                                 ? static_cast<std::size_t>(file_size)
+                                 : kLayoutBytes;
   std::size_t got = 0;
-  while (got < kLayoutBytes) {
-    const long n = Files().Read(handle, bytes + got, kLayoutBytes - got);
+  while (got < wanted) {
+    const long n = Files().Read(handle, bytes + got, wanted - got);
     if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -108,25 +113,20 @@ AdditionLayout ReadAdditionLayout(int handle, std::int64_t file_size) {
   return layout;
 }
 
-// Reads the records of ADDITION.DBF whole, in one allocation of the size the
-// file gives, and indexes them. A pipe or a device may give 0 or less than it
-// delivers: the room then grows, and the bound holds all the same, since no
-// more than one byte past kMaxHeldAddition is ever asked for.
+// Reads the records of ADDITION.DBF, as far as its size at the open, into
+// one allocation, and indexes them.
 void LoadAdditionTable(AdditionTable& table) {
-  const std::int64_t file_size = Files().Size(table.Handle);
-  if (file_size < 0) FailSystem("Read addition file", static_cast<int>(file_size));
+  const std::int64_t file_size = table.Size;
   const AdditionLayout layout = ReadAdditionLayout(table.Handle, file_size);
   const std::int64_t first_record = layout.HeaderLength;
   const std::int64_t pos = Files().SeekSet(table.Handle, first_record);
   if (pos < 0) FailSystem("Seek addition file", static_cast<int>(pos));
   const std::int64_t said = file_size > first_record ? file_size - first_record : 0;
-  if (static_cast<std::uint64_t>(said) > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
 
   WholeFileOptions options;
-  options.Limit = kMaxHeldAddition + 1;
+  options.Limit = kMaxHeldAddition;
   WholeFileBytes& held = table.Held;
-  int error = ReadWholeFile(table.Handle, static_cast<std::uint64_t>(said) + 1, options, held);
-  if (error == 0 && held.Size > kMaxHeldAddition) error = -EFBIG;
+  int error = ReadWholeFile(table.Handle, static_cast<std::uint64_t>(said), options, held);
   if (error == 0) {
     held.Size = CompactAdditionRecords(held.Bytes.get(), held.Size, layout.RecordLength);
     error = table.Index.Assign(held.Bytes.get(), held.Size);

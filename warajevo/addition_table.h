@@ -129,6 +129,7 @@ class AdditionIndex {
 // cut to their known bytes in place) with the index over them.
 struct AdditionTable {
   int Handle = -1;
+  std::int64_t Size = 0;  // at its open: nothing past it is read
   bool Loaded = false;
   WholeFileBytes Held;
   AdditionIndex Index;

@@ -5,16 +5,16 @@
 #include "catalog/progress.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
-#include "platform/name_lookup.h"
 #include "platform/program_exit.h"
+#include "platform/record_source.h"
 
 namespace vorlik {
 namespace {
 
 DbfcatState g_dbfcat;
 
-int OpenSource(const char* name, const char* action) {
-  const int handle = OpenFixedName(name, OpenMode::kReadOnly);
+int OpenSource(const char* name, const char* action, std::int64_t& size) {
+  const int handle = OpenRecordSource(name, size);
   if (handle < 0) FailSystem(action, handle);
   return handle;
 }
@@ -84,12 +84,13 @@ void RunDbfcat() {
       "\n");
   DbfcatState& state = Dbfcat();
   CatalogueOutput& output = Catalogue();
-  state.Software.Handle = OpenSource("SOFTWARE.DBF", "Open source file");
-  state.Addition.Handle = OpenSource("ADDITION.DBF", "Open addition file");
+  state.Software.Handle = OpenSource("SOFTWARE.DBF", "Open source file", state.Software.Size);
+  state.Addition.Handle = OpenSource("ADDITION.DBF", "Open addition file", state.Addition.Size);
   OpenCatalogueFile("WARABASE.DAT");
   ReadSoftwareHeader(state.Software);
   SetCatalogueDefaults(output.Entry);
   ConvertRecords(state, output);
+  FinishCatalogueFile();
   CloseAllDbfcat();
   WritePathsIni(Catalogue().GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);

@@ -8,7 +8,6 @@
 #include "catalog/text_column.h"
 #include "platform/ascii.h"
 #include "platform/console.h"
-#include "platform/file_system.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {
@@ -52,14 +51,13 @@ struct SourceLayout {
 // when nobody filled it in, a header past the end of a damaged file) gives
 // way to the layout the Warajevo program writes, on its own.
 SourceLayout ReadSourceLayout(SoftwareTable& table) {
+  const std::int64_t size = table.Size;
   ReadHeaderBytes(table, kLayoutBytes);
   const std::uint32_t header_length = LittleEndian16(table.Record + 8);
   const std::uint32_t record_length = LittleEndian16(table.Record + 10);
   SourceLayout layout;
-  if (header_length >= kShortestHeader) {
-    const std::int64_t size = Files().Size(table.Handle);
-    if (size < 0) FailSystem("Read source file", static_cast<int>(size));
-    if (header_length <= size) layout.HeaderLength = header_length;
+  if (header_length >= kShortestHeader && header_length <= size) {
+    layout.HeaderLength = header_length;
   }
   if (record_length >= kShortestRecord) layout.RecordSkip = record_length - kShortestRecord;
   return layout;
@@ -100,7 +98,7 @@ long SkipRecordRest(SoftwareTable& table) {
 }  // namespace
 
 void ReadSoftwareHeader(SoftwareTable& table) {
-  table.Reader.Attach(table.Handle);
+  table.Reader.Attach(table.Handle, table.Size);
   const SourceLayout layout = ReadSourceLayout(table);
   std::int64_t pos = table.Reader.SeekSet(kFirstDescriptorOffset);
   if (pos < 0) FailSystem("Seek source file", static_cast<int>(pos));

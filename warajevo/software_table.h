@@ -38,6 +38,7 @@ enum FieldIndex : std::size_t {
 // SOFTWARE.DBF as a run reads it.
 struct SoftwareTable {
   int Handle = -1;
+  std::int64_t Size = 0;  // at its open: nothing past it is read
   BufferedReader Reader;
   KnownField Fields[kKnownFieldCount] = {
       {"SKRACENO", 10, 0}, {"PUNOIME", 30, 0},  {"PROIZVODJ", 4, 0},  {"VRSTA", 4, 0},

@@ -141,6 +141,18 @@ class UncountedFileSystem final : public FileSystem {
     Uncounted uncounted;
     return inner_.Close(handle);
   }
+  int Lock(int handle, bool wait) override {
+    Uncounted uncounted;
+    return inner_.Lock(handle, wait);
+  }
+  int Flush(int handle) override {
+    Uncounted uncounted;
+    return inner_.Flush(handle);
+  }
+  int IsRegularFile(int handle) override {
+    Uncounted uncounted;
+    return inner_.IsRegularFile(handle);
+  }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     std::vector<std::string> listed;
     int rc;
@@ -265,12 +277,12 @@ TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
       converter.Kind == Converter::kDbfcat
           ? std::vector<std::string>{"Open source file", "Open addition file",
                                      "Open destination file", "Read source file",
-                                     "Read addition file", "Open paths file", "Write paths file"}
+                                     "Read addition file", "Write paths file", "Open paths file"}
           : std::vector<std::string>{
                 "Open ZX-Rainbow configuration file", "Open destination file", "Read main file",
                 "Read additional file PROGS.DAT", "Read additional file PRODS.DAT",
                 "Read additional file TYPES.DAT", "Read additional file LANGS.DAT",
-                "Read paths table", "Open paths file", "Write paths file"});
+                "Read paths table", "Write paths file", "Open paths file"});
   for (bool with_user_files : {true, false}) {
     SCOPED_TRACE(with_user_files ? "user files" : "no user files");
     EXPECT_EQ(RunFailedAllocations(converter, converter.Fixture(with_user_files)), expected);
@@ -305,7 +317,7 @@ TEST(AllocationFaultsPrismcat, ALookupOfATablePathReportsTheOpen) {
     actions.push_back(std::string("Read additional file RBDATA\\") + table + ".DAT");
   }
   actions.insert(actions.end(),
-                 {"Open paths table", "Read paths table", "Open paths file", "Write paths file"});
+                 {"Open paths table", "Read paths table", "Write paths file", "Open paths file"});
   EXPECT_EQ(RunFailedAllocations(PrismcatUnderTest(), files), NoMemoryMessages(actions));
 }
 

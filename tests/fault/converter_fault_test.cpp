@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <map>
 #include <string>
 
 #include "catalog/catalogue_output.h"
@@ -80,6 +81,34 @@ TEST_P(ConverterFaults, DestinationFullAtAnyByteKeepsWholeLines) {
     EXPECT_EQ(CheckDestination(converter.Kind, old_lines, lines, count - 1, count - 1), "");
     EXPECT_EQ(all_lines.compare(0, lines.size(), lines), 0);
     EXPECT_EQ(fs.Files["PATHS.INI"], files.Files.at("PATHS.INI"));
+  }
+}
+
+// At a normal end both outputs reach the device with every byte before
+// their close; outputs that are not regular files (FIFOs, devices) are not
+// flushed, and a run that fails flushes nothing on its way out.
+TEST_P(ConverterFaults, OutputsReachTheDeviceAtANormalEndOnly) {
+  const ConverterUnderTest& converter = *GetParam();
+  const std::string& destination = converter.Destination;
+  {
+    MemoryFileSystem fs = converter.Fixture(true);
+    ASSERT_EQ(RunInProcess(fs, converter.Reset, converter.Run), 0) << fs.Err;
+    EXPECT_EQ(fs.Flushed,
+              (std::map<std::string, std::string>{{destination, fs.Files.at(destination)},
+                                                  {"PATHS.INI", fs.Files.at("PATHS.INI")}}));
+  }
+  {
+    MemoryFileSystem fs = converter.Fixture(true);
+    fs.NotRegular = {destination, "PATHS.INI"};
+    EXPECT_EQ(RunInProcess(fs, converter.Reset, converter.Run), 0) << fs.Err;
+    EXPECT_TRUE(fs.Flushed.empty());
+  }
+  {
+    MemoryFileSystem fs = converter.Fixture(true);
+    fs.FileSizeLimit = static_cast<std::int64_t>(fs.Files.at(destination).size()) + 10;
+    EXPECT_EQ(RunInProcess(fs, converter.Reset, converter.Run), 1);
+    EXPECT_EQ(fs.Err, "Write to destination file: File too large\n");
+    EXPECT_TRUE(fs.Flushed.empty());
   }
 }
 

@@ -61,20 +61,20 @@ std::vector<FaultRule> DbfcatRules(std::size_t /*max_read*/, bool with_user_file
       {FsCall::kList, ".", 3, with_user_files ? "" : "Open destination file"},
       {FsCall::kList, ".", 4, with_user_files ? "" : "Open paths file"},
       {FsCall::kOpen, "SOFTWARE.DBF", 0, "Open source file"},
-      {FsCall::kSize, "SOFTWARE.DBF", 0, "Read source file"},
+      {FsCall::kKind, "SOFTWARE.DBF", 0, "Open source file"},
+      {FsCall::kSize, "SOFTWARE.DBF", 0, "Open source file"},
       {FsCall::kSeek, "SOFTWARE.DBF", 0, "Seek source file"},
       {FsCall::kRead, "SOFTWARE.DBF", 0, "Read source file"},
       {FsCall::kClose, "SOFTWARE.DBF", 0, ""},
       {FsCall::kOpen, "ADDITION.DBF", 0, "Open addition file"},
+      {FsCall::kKind, "ADDITION.DBF", 0, "Open addition file"},
+      {FsCall::kSize, "ADDITION.DBF", 0, "Open addition file"},
       {FsCall::kSeek, "ADDITION.DBF", 0, "Seek addition file"},
-      {FsCall::kSize, "ADDITION.DBF", 0, "Read addition file"},
       {FsCall::kRead, "ADDITION.DBF", 0, "Read addition file"},
       {FsCall::kClose, "ADDITION.DBF", 0, ""},
-      {FsCall::kOpen, "WARABASE.DAT", 0, "Open destination file"},
-      {FsCall::kSize, "WARABASE.DAT", 0, "Open destination file"},
-      {FsCall::kWrite, "WARABASE.DAT", 0, "Write to destination file"},
-      {FsCall::kClose, "WARABASE.DAT", 0, ""},
   };
+  const std::vector<FaultRule> destination = DestinationRules("WARABASE.DAT");
+  rules.insert(rules.end(), destination.begin(), destination.end());
   rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
   return rules;
 }

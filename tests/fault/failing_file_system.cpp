@@ -18,8 +18,16 @@ const char* FsCallName(FsCall call) {
       return "truncate";
     case FsCall::kClose:
       return "close";
+    case FsCall::kLock:
+      return "lock";
+    case FsCall::kFlush:
+      return "flush";
+    case FsCall::kKind:
+      return "kind";
     case FsCall::kList:
       return "list";
+    case FsCall::kChangeDirectory:
+      return "change directory";
   }
   return "?";
 }
@@ -83,12 +91,32 @@ int FailingFileSystem::Close(int handle) {
   return rc;
 }
 
+int FailingFileSystem::Lock(int handle, bool wait) {
+  if (Fails(FsCall::kLock, PathOf(handle))) return -Error;
+  return inner_.Lock(handle, wait);
+}
+
+int FailingFileSystem::Flush(int handle) {
+  if (Fails(FsCall::kFlush, PathOf(handle))) return -Error;
+  return inner_.Flush(handle);
+}
+
+int FailingFileSystem::IsRegularFile(int handle) {
+  if (Fails(FsCall::kKind, PathOf(handle))) return -Error;
+  return inner_.IsRegularFile(handle);
+}
+
 int FailingFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
   if (Fails(FsCall::kList, path)) {
     names.clear();
     return -Error;
   }
   return inner_.ListDirectory(path, names);
+}
+
+int FailingFileSystem::ChangeDirectory(const std::string& path) {
+  if (Fails(FsCall::kChangeDirectory, path)) return -Error;
+  return inner_.ChangeDirectory(path);
 }
 
 }  // namespace vorlik::testing

@@ -13,7 +13,20 @@
 
 namespace vorlik::testing {
 
-enum class FsCall { kOpen, kRead, kWrite, kSeek, kSize, kTruncate, kClose, kList };
+enum class FsCall {
+  kOpen,
+  kRead,
+  kWrite,
+  kSeek,
+  kSize,
+  kTruncate,
+  kClose,
+  kLock,
+  kFlush,
+  kKind,
+  kList,
+  kChangeDirectory,
+};
 
 const char* FsCallName(FsCall call);
 
@@ -51,8 +64,12 @@ class FailingFileSystem final : public FileSystem {
   std::int64_t Size(int handle) override;
   int Truncate(int handle, std::int64_t size) override;
   int Close(int handle) override;
+  int Lock(int handle, bool wait) override;
+  int Flush(int handle) override;
+  int IsRegularFile(int handle) override;
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override;
   bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
+  int ChangeDirectory(const std::string& path) override;
 
  private:
   // True when this call is to fail.

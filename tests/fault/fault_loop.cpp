@@ -120,15 +120,30 @@ int RunFailedCalls(const ConverterUnderTest& converter, const MemoryFileSystem& 
 const std::vector<FaultRule>& PathsIniRules() {
   static const std::vector<FaultRule> rules = {
       {FsCall::kOpen, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kLock, "PATHS.INI", 0, "Open paths file"},
+      {FsCall::kKind, "PATHS.INI", 0, "Open paths file"},
       {FsCall::kSize, "PATHS.INI", 0, "Open paths file"},
-      {FsCall::kSeek, "PATHS.INI", 1, "Open paths file"},
-      {FsCall::kSeek, "PATHS.INI", 2, "Write paths file"},
+      {FsCall::kSeek, "PATHS.INI", 0, "Open paths file"},
       {FsCall::kRead, "PATHS.INI", 0, "Open paths file"},
       {FsCall::kTruncate, "PATHS.INI", 0, "Open paths file"},
       {FsCall::kWrite, "PATHS.INI", 0, "Write paths file"},
+      {FsCall::kFlush, "PATHS.INI", 0, "Write paths file"},
       {FsCall::kClose, "PATHS.INI", 0, "Write paths file"},
   };
   return rules;
+}
+
+std::vector<FaultRule> DestinationRules(const std::string& name) {
+  return {
+      {FsCall::kOpen, name, 0, "Open destination file"},
+      {FsCall::kLock, name, 0, "Open destination file"},
+      {FsCall::kSize, name, 0, "Open destination file"},
+      {FsCall::kKind, name, 0, "Open destination file"},
+      {FsCall::kWrite, name, 0, "Write to destination file"},
+      // At the end of the run, after every line: the lines stay.
+      {FsCall::kFlush, name, 0, "Write to destination file"},
+      {FsCall::kClose, name, 0, "Write to destination file"},
+  };
 }
 
 }  // namespace vorlik::testing

@@ -59,9 +59,11 @@ const ConverterUnderTest& DbfcatResavedUnderTest();
 const ConverterUnderTest& PrismcatUnderTest();
 
 // What a failed call on PATHS.INI does to either converter's run. Opening
-// it for appending looks at its last two bytes; the new text starts in the
-// place of a DOS end-of-file mark, which the seek of the second kind finds.
+// it for appending looks at its last two bytes and finds where the new
+// text starts: in the place of a DOS end-of-file mark, or at the end.
 const std::vector<FaultRule>& PathsIniRules();
+// What a failed call on the destination `name` does to a run.
+std::vector<FaultRule> DestinationRules(const std::string& name);
 
 // The user's files (`files` before the run, `memory` after it) after a run
 // that ended with `code`: what they held stays, only whole lines are added

@@ -12,6 +12,7 @@
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
 #include "platform/program_exit.h"
+#include "tests/fault/failing_file_system.h"
 #include "tests/support/catalogue_checks.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
@@ -22,45 +23,57 @@ namespace vorlik::testing {
 namespace {
 
 // Passes every call on to a memory file system, telling `Before` about each
-// first.
+// first: its kind and the path of its file.
 class WatchedFileSystem final : public FileSystem {
  public:
   explicit WatchedFileSystem(MemoryFileSystem& inner) : inner_(inner) {}
-  std::function<void()> Before = [] {};
+  std::function<void(FsCall, const std::string&)> Before = [](FsCall, const std::string&) {};
   // Replaces a write: gets the handle and the bytes, returns the result.
   std::function<long(int, const void*, std::size_t)> WriteHook;
 
   int Open(const std::string& path, OpenMode mode) override {
-    Before();
+    Before(FsCall::kOpen, path);
     return inner_.Open(path, mode);
   }
   long Read(int handle, void* buffer, std::size_t count) override {
-    Before();
+    Before(FsCall::kRead, inner_.HandlePath(handle));
     return inner_.Read(handle, buffer, count);
   }
   long Write(int handle, const void* buffer, std::size_t count) override {
-    Before();
+    Before(FsCall::kWrite, inner_.HandlePath(handle));
     if (WriteHook) return WriteHook(handle, buffer, count);
     return inner_.Write(handle, buffer, count);
   }
   std::int64_t SeekSet(int handle, std::int64_t offset) override {
-    Before();
+    Before(FsCall::kSeek, inner_.HandlePath(handle));
     return inner_.SeekSet(handle, offset);
   }
   std::int64_t Size(int handle) override {
-    Before();
+    Before(FsCall::kSize, inner_.HandlePath(handle));
     return inner_.Size(handle);
   }
   int Truncate(int handle, std::int64_t size) override {
-    Before();
+    Before(FsCall::kTruncate, inner_.HandlePath(handle));
     return inner_.Truncate(handle, size);
   }
   int Close(int handle) override {
-    Before();
+    Before(FsCall::kClose, inner_.HandlePath(handle));
     return inner_.Close(handle);
   }
+  int Lock(int handle, bool wait) override {
+    Before(FsCall::kLock, inner_.HandlePath(handle));
+    return inner_.Lock(handle, wait);
+  }
+  int Flush(int handle) override {
+    Before(FsCall::kFlush, inner_.HandlePath(handle));
+    return inner_.Flush(handle);
+  }
+  int IsRegularFile(int handle) override {
+    Before(FsCall::kKind, inner_.HandlePath(handle));
+    return inner_.IsRegularFile(handle);
+  }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
-    Before();
+    Before(FsCall::kList, path);
     return inner_.ListDirectory(path, names);
   }
 
@@ -113,49 +126,141 @@ const std::vector<std::string> kOldContents = {
 TEST(PathsIniUpdate, KilledAtAnyCallLeavesAFileTheNextRunCanExtend) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
   const GameDirList next_dirs = Dirs({"next\\run"});
-  for (const std::string& before : kOldContents) {
-    SCOPED_TRACE("PATHS.INI before: \"" + before + "\"");
-    MemoryFileSystem memory;
-    memory.Files["PATHS.INI"] = before;
-    WatchedFileSystem fs(memory);
-    std::vector<std::string> instants;
-    fs.Before = [&] { instants.push_back(memory.Files["PATHS.INI"]); };
-    ASSERT_EQ(WritePathsIniInProcess(fs, dirs), 0);
-    instants.push_back(memory.Files["PATHS.INI"]);
-    EXPECT_EQ(CheckPathsIni(before, instants.back(), true, dirs), "");
-    for (const std::string& instant : instants) {
-      SCOPED_TRACE("killed with: \"" + instant + "\"");
-      EXPECT_EQ(CheckInstant(before, instant), "");
-      MemoryFileSystem next;
-      next.Files["PATHS.INI"] = instant;
-      ASSERT_EQ(WritePathsIniInProcess(next, next_dirs), 0);
-      const std::string& after = next.Files["PATHS.INI"];
-      const std::size_t line = after.find("GameDir                = NEXT\\RUN\r\n");
-      ASSERT_NE(line, std::string::npos);
-      EXPECT_TRUE(line == 0 || after[line - 1] == '\n');
-      EXPECT_EQ(after.find('\x1A'), std::string::npos);
+  for (bool no_locks : {false, true})
+    for (const std::string& before : kOldContents) {
+      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      MemoryFileSystem memory;
+      memory.Files["PATHS.INI"] = before;
+      memory.NoLocks = no_locks;
+      WatchedFileSystem fs(memory);
+      std::vector<std::string> instants;
+      fs.Before = [&](FsCall, const std::string&) {
+        instants.push_back(memory.Files["PATHS.INI"]);
+      };
+      ASSERT_EQ(WritePathsIniInProcess(fs, dirs), 0);
+      instants.push_back(memory.Files["PATHS.INI"]);
+      EXPECT_EQ(CheckPathsIni(before, instants.back(), true, dirs), "");
+      for (const std::string& instant : instants) {
+        SCOPED_TRACE("killed with: \"" + instant + "\"");
+        EXPECT_EQ(CheckInstant(before, instant), "");
+        MemoryFileSystem next;
+        next.Files["PATHS.INI"] = instant;
+        ASSERT_EQ(WritePathsIniInProcess(next, next_dirs), 0);
+        const std::string& after = next.Files["PATHS.INI"];
+        const std::size_t line = after.find("GameDir                = NEXT\\RUN\r\n");
+        ASSERT_NE(line, std::string::npos);
+        EXPECT_TRUE(line == 0 || after[line - 1] == '\n');
+        EXPECT_EQ(after.find('\x1A'), std::string::npos);
+      }
     }
-  }
 }
 
 // A disk that fills at any byte of the update leaves PATHS.INI as it was.
 TEST(PathsIniUpdate, FullDiskAtAnyByteLeavesTheFileAsItWas) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
-  for (const std::string& before : kOldContents) {
-    SCOPED_TRACE("PATHS.INI before: \"" + before + "\"");
-    const std::size_t full_size = before.size() + PathsIniText(dirs, -1).size() + 2;
-    for (std::size_t limit = before.empty() ? 0 : before.size() - 1; limit < full_size; ++limit) {
-      MemoryFileSystem fs;
-      fs.Files["PATHS.INI"] = before;
-      fs.FileSizeLimit = static_cast<std::int64_t>(limit);
-      const int exit_code = WritePathsIniInProcess(fs, dirs);
-      if (exit_code == 0) {
-        EXPECT_EQ(CheckPathsIni(before, fs.Files["PATHS.INI"], true, dirs), "") << limit;
-      } else {
-        EXPECT_EQ(fs.Err, "Write paths file: File too large\n") << limit;
-        EXPECT_EQ(fs.Files["PATHS.INI"], before) << limit;
+  for (bool no_locks : {false, true})
+    for (const std::string& before : kOldContents) {
+      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      const std::size_t full_size = before.size() + PathsIniText(dirs, -1).size() + 2;
+      for (std::size_t limit = before.empty() ? 0 : before.size() - 1; limit < full_size; ++limit) {
+        MemoryFileSystem fs;
+        fs.Files["PATHS.INI"] = before;
+        fs.NoLocks = no_locks;
+        fs.FileSizeLimit = static_cast<std::int64_t>(limit);
+        const int exit_code = WritePathsIniInProcess(fs, dirs);
+        if (exit_code == 0) {
+          EXPECT_EQ(CheckPathsIni(before, fs.Files["PATHS.INI"], true, dirs), "") << limit;
+        } else {
+          EXPECT_EQ(fs.Err, "Write paths file: File too large\n") << limit;
+          EXPECT_EQ(fs.Files["PATHS.INI"], before) << limit;
+        }
       }
     }
+}
+
+// The whole text goes to the system in one write, also where it takes the
+// place of an end mark: a kill then leaves none of it or what that write
+// stored, never the old text followed by a first byte alone.
+TEST(PathsIniUpdate, TheTextIsHandedOverInOneWrite) {
+  const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
+  for (bool no_locks : {false, true}) {
+    for (const std::string& before : kOldContents) {
+      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      MemoryFileSystem memory;
+      memory.Files["PATHS.INI"] = before;
+      memory.NoLocks = no_locks;
+      WatchedFileSystem fs(memory);
+      int writes = 0;
+      fs.Before = [&](FsCall call, const std::string& path) {
+        if (call == FsCall::kWrite && path == "PATHS.INI") ++writes;
+      };
+      ASSERT_EQ(WritePathsIniInProcess(fs, dirs), 0);
+      EXPECT_EQ(CheckPathsIni(before, memory.Files["PATHS.INI"], true, dirs), "");
+      EXPECT_EQ(writes, 1);
+    }
+  }
+}
+
+GameDirList g_other_dirs;
+
+// Where there are no locks, another writer comes in between this run's
+// reading of the end of PATHS.INI and its write: another run of ours, or a
+// program that appends after the end mark. This run's text goes where the
+// file ends at its write, a mark no longer last is left alone, and a way
+// back after a failed write keeps what the other added.
+TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
+  const std::string ours = "GameDir                = OURS\r\n";
+  const std::string other = "GameDir                = OTHER\r\n";
+  const struct {
+    const char* what;
+    std::string before;
+    FsCall at;          // the other writes before the first such call on PATHS.INI...
+    int ordinal;        // ...the ordinal-th of them
+    bool other_is_run;  // else a program that appends "NOTE\r\n"
+    bool write_fails;   // this run's write stores part of the text and fails
+    std::string after;
+  } cases[] = {
+      {"another run, no mark", "[VORLIK]\r\n", FsCall::kRead, 1, true, false,
+       "[VORLIK]\r\n" + other + ours},
+      {"another run over the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, true, false,
+       "[VORLIK]\r\n" + other + ours},
+      {"a program that appends after the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, false, false,
+       "[VORLIK]\r\n\x1ANOTE\r\n" + ours},
+      {"another run, then this run's write fails", "[VORLIK]\r\n", FsCall::kRead, 1, true, true,
+       "[VORLIK]\r\n" + other},
+      {"another run over the mark, then this run's write fails", "[VORLIK]\r\n\x1A", FsCall::kSeek,
+       2, true, true, "[VORLIK]\r\n" + other},
+  };
+  g_other_dirs = Dirs({"other"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem memory;
+    memory.Files["PATHS.INI"] = c.before;
+    memory.NoLocks = true;
+    WatchedFileSystem fs(memory);
+    int seen = 0;
+    fs.Before = [&](FsCall call, const std::string& path) {
+      if (call != c.at || path != "PATHS.INI" || ++seen != c.ordinal) return;
+      if (c.other_is_run) {
+        SetFileSystem(&memory);
+        WritePathsIni(g_other_dirs);
+        SetFileSystem(&fs);
+      } else {
+        memory.Files["PATHS.INI"] += "NOTE\r\n";
+      }
+    };
+    if (c.write_fails) {
+      fs.WriteHook = [&](int handle, const void* buffer, std::size_t count) -> long {
+        if (handle <= kStderrHandle) return memory.Write(handle, buffer, count);
+        memory.Write(handle, buffer, count / 2);
+        return -ENOSPC;
+      };
+    }
+    const int code = WritePathsIniInProcess(fs, Dirs({"ours"}));
+    EXPECT_EQ(code, c.write_fails ? 1 : 0);
+    EXPECT_EQ(memory.Err, c.write_fails ? "Write paths file: No space left on device\n" : "");
+    EXPECT_EQ(memory.Files["PATHS.INI"], c.after);
+    EXPECT_EQ(memory.OpenHandleCount(), 0u);
   }
 }
 

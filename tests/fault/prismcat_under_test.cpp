@@ -58,19 +58,23 @@ std::vector<FaultRule> PrismcatRules(std::size_t max_read, bool with_user_files)
        "Open ZX-Rainbow configuration file: No such file or directory\n"},
       {FsCall::kClose, "RAINBOW.CFG", 0, ""},
       {FsCall::kOpen, "MAIN.DAT", 0, "Open table file MAIN.DAT"},
+      {FsCall::kKind, "MAIN.DAT", 0, "Open table file MAIN.DAT"},
+      {FsCall::kSize, "MAIN.DAT", 0, "Open table file MAIN.DAT"},
       {FsCall::kRead, "MAIN.DAT", 0, "Read main file"},
       {FsCall::kClose, "MAIN.DAT", 0, ""},
       // The directories table is opened twice: with the others, and anew
       // to be read whole after the conversion.
       {FsCall::kOpen, "DIRS.DAT", 1, "Open table file DIRS.DAT"},
+      {FsCall::kKind, "DIRS.DAT", 1, "Open table file DIRS.DAT"},
+      {FsCall::kSize, "DIRS.DAT", 1, "Open table file DIRS.DAT"},
       {FsCall::kOpen, "DIRS.DAT", 2, "Open paths table"},
+      {FsCall::kKind, "DIRS.DAT", 2, "Open paths table"},
+      {FsCall::kSize, "DIRS.DAT", 2, "Open paths table"},
       {FsCall::kRead, "DIRS.DAT", 0, "Read paths table"},
       {FsCall::kClose, "DIRS.DAT", 0, ""},
-      {FsCall::kOpen, "RAINBASE.DAT", 0, "Open destination file"},
-      {FsCall::kSize, "RAINBASE.DAT", 0, "Open destination file"},
-      {FsCall::kWrite, "RAINBASE.DAT", 0, "Write to destination file"},
-      {FsCall::kClose, "RAINBASE.DAT", 0, ""},
   };
+  const std::vector<FaultRule> destination = DestinationRules("RAINBASE.DAT");
+  rules.insert(rules.end(), destination.begin(), destination.end());
   if (max_read == 0) {
     rules.push_back({FsCall::kRead, "RAINBOW.CFG", 1, "",
                      "Read config: Missing filename for table [Database]\n"});
@@ -80,7 +84,8 @@ std::vector<FaultRule> PrismcatRules(std::size_t max_read, bool with_user_files)
   }
   rules.insert(rules.end(), PathsIniRules().begin(), PathsIniRules().end());
   for (const char* table : {"PROGS.DAT", "PRODS.DAT", "TYPES.DAT", "LANGS.DAT"}) {
-    rules.push_back({FsCall::kOpen, table, 0, std::string("Open table file ") + table});
+    for (FsCall opening : {FsCall::kOpen, FsCall::kKind, FsCall::kSize})
+      rules.push_back({opening, table, 0, std::string("Open table file ") + table});
     rules.push_back({FsCall::kSeek, table, 0, std::string("Seek additional file ") + table});
     // A table is read whole at its first lookup; when that read fails, the
     // lookups go to the file, and only a failure there ends the run.

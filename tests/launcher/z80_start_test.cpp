@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <string>
 #include <vector>
 
@@ -11,9 +12,9 @@ namespace {
 std::vector<std::string> g_started;
 bool g_start_succeeds = true;
 
-bool RecordStart(const char* command) {
+int RecordStart(const char* command) {
   g_started.emplace_back(command);
-  return g_start_succeeds;
+  return g_start_succeeds ? 0 : ENOENT;
 }
 
 struct Outcome {

@@ -5,6 +5,7 @@
 // an event instead: z80start's standard output is a pipe, which z80.exe
 // inherits; the pipe reaches its end when z80start and whatever it started
 // have ended, and only then is the record (or its absence) looked at.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <spawn.h>
@@ -34,6 +35,7 @@ class Z80StartRunTest : public ::testing::Test {
     bin_ = dir_ / "bin";
     empty_ = dir_ / "empty";
     record_ = dir_ / "record";
+    stderr_ = dir_ / "stderr";
     fs::create_directory(bin_);
     fs::create_directory(empty_);
     const fs::path fake = bin_ / "z80.exe";
@@ -47,7 +49,7 @@ class Z80StartRunTest : public ::testing::Test {
 
   // Runs z80start with `args` after its own name and PATH set to `path`,
   // waits until it and every program it started have ended, and gives its
-  // exit code.
+  // exit code; what it wrote to standard error is in Stderr().
   int RunZ80Start(const Args& args, const std::string& path) {
     Args all = {"z80start"};
     all.insert(all.end(), args.begin(), args.end());
@@ -63,6 +65,8 @@ class Z80StartRunTest : public ::testing::Test {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
     posix_spawn_file_actions_addclose(&actions, out[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, stderr_.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, Z80START_PATH, &actions, nullptr, argv.data(), envp);
     posix_spawn_file_actions_destroy(&actions);
@@ -85,6 +89,11 @@ class Z80StartRunTest : public ::testing::Test {
     return exited ? WEXITSTATUS(status) : -1;
   }
 
+  std::string Stderr() const {
+    std::ifstream in(stderr_, std::ios::binary);
+    return std::string{std::istreambuf_iterator<char>(in), {}};
+  }
+
   std::string PathWithFake() const { return bin_.string() + ":/usr/bin:/bin"; }
 
   // The arguments the fake z80.exe recorded; none when it was not started.
@@ -101,7 +110,7 @@ class Z80StartRunTest : public ::testing::Test {
     return args;
   }
 
-  fs::path dir_, bin_, empty_, record_;
+  fs::path dir_, bin_, empty_, record_, stderr_;
 };
 
 TEST_F(Z80StartRunTest, EmulatorGetsOurArgumentsUnchanged) {
@@ -114,20 +123,28 @@ TEST_F(Z80StartRunTest, EmulatorGetsOurArgumentsUnchanged) {
     SCOPED_TRACE(testing::PrintToString(args));
     fs::remove(record_);
     ASSERT_EQ(RunZ80Start(args, PathWithFake()), 0);
+    EXPECT_EQ(Stderr(), "");
     const std::optional<Args> got = Record();
     ASSERT_TRUE(got.has_value()) << "z80.exe did not record its arguments";
     EXPECT_EQ(*got, args);
   }
 }
 
-TEST_F(Z80StartRunTest, NoEmulatorOnPathGivesExitCodeOne) {
-  EXPECT_EQ(RunZ80Start({"game.z80"}, empty_.string()), 1);
+// Without z80.exe the run says why, also for arguments that other programs
+// would answer themselves: they all belong to z80.exe.
+TEST_F(Z80StartRunTest, NoEmulatorOnPathSaysWhyWithExitCodeOne) {
+  for (const Args& args : {Args{"game.z80"}, Args{"--help"}}) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(RunZ80Start(args, empty_.string()), 1);
+    EXPECT_EQ(Stderr(), "z80start: cannot start z80.exe: No such file or directory\n");
+  }
 }
 
 TEST_F(Z80StartRunTest, TooLongTailStartsNothing) {
   // 250 characters, plus a blank and a letter: a tail of 252.
   EXPECT_EQ(RunZ80Start({std::string(250, 'a'), "b"}, PathWithFake()), 1);
   EXPECT_FALSE(Record().has_value());
+  EXPECT_EQ(Stderr(), "");
   // One character less: the longest tail, 251.
   EXPECT_EQ(RunZ80Start({std::string(249, 'a'), "b"}, PathWithFake()), 0);
   EXPECT_TRUE(Record().has_value());

@@ -39,6 +39,9 @@ class ChunkyFile final : public FileSystem {
   std::int64_t Size(int) override { return static_cast<std::int64_t>(bytes.size()); }
   int Truncate(int, std::int64_t) override { return 0; }
   int Close(int) override { return 0; }
+  int Lock(int, bool) override { return 0; }
+  int Flush(int) override { return 0; }  // nothing is written to it
+  int IsRegularFile(int) override { return 1; }
   int ListDirectory(const std::string&, std::vector<std::string>&) override { return -ENOTDIR; }
 };
 
@@ -47,7 +50,7 @@ class BufferedReaderTest : public ::testing::Test {
   void SetUp() override {
     for (int i = 0; i < 1000; ++i) file.bytes += static_cast<char>('A' + i % 26);
     SetFileSystem(&file);
-    reader.Attach(3);
+    reader.Attach(3, static_cast<std::int64_t>(file.bytes.size()));
   }
   void TearDown() override { SetFileSystem(nullptr); }
 
@@ -79,6 +82,18 @@ TEST_F(BufferedReaderTest, SeekForgetsWhatWasBuffered) {
   EXPECT_EQ(Take(3), file.bytes.substr(500, 3));
 }
 
+// A file that has grown since its open (1000 bytes now, 600 then) is read
+// to its size at the open, and not a byte beyond is asked of the system.
+TEST_F(BufferedReaderTest, ReadsNoFurtherThanTheSizeItIsGiven) {
+  reader.Attach(3, 600);
+  EXPECT_EQ(Take(1000), file.bytes.substr(0, 600));
+  EXPECT_EQ(Take(1), "");
+  EXPECT_EQ(file.position, 600u);
+  EXPECT_EQ(reader.SeekSet(590), 590);
+  EXPECT_EQ(Take(20), file.bytes.substr(590, 10));
+  EXPECT_EQ(file.position, 600u);
+}
+
 TEST_F(BufferedReaderTest, ARequestThatMeetsAnErrorFailsAsAWhole) {
   file.fail_at = 100;
   EXPECT_EQ(Take(60), file.bytes.substr(0, 60));
@@ -94,7 +109,7 @@ TEST_F(BufferedReaderTest, ARequestThatMeetsAnErrorFailsAsAWhole) {
 TEST_F(BufferedReaderTest, LargeReadsServeManySmallOnes) {
   file.chunk = 1 << 20;
   BufferedReader big(64 * 1024);
-  big.Attach(3);
+  big.Attach(3, static_cast<std::int64_t>(file.bytes.size()));
   char record[150];
   while (big.Read(record, sizeof record) == static_cast<long>(sizeof record)) {
   }

@@ -26,6 +26,9 @@ class ConsoleOnly final : public FileSystem {
   std::int64_t Size(int) override { return -EBADF; }
   int Truncate(int, std::int64_t) override { return -EBADF; }
   int Close(int) override { return -EBADF; }
+  int Lock(int, bool) override { return -EBADF; }
+  int Flush(int) override { return -EBADF; }
+  int IsRegularFile(int) override { return -EBADF; }
   int ListDirectory(const std::string&, std::vector<std::string>&) override { return -ENOENT; }
   bool IsTerminal(int) override { return Terminal; }
 };

@@ -69,6 +69,9 @@ class UnlistableFileSystem final : public FileSystem {
   std::int64_t Size(int handle) override { return Files.Size(handle); }
   int Truncate(int handle, std::int64_t size) override { return Files.Truncate(handle, size); }
   int Close(int handle) override { return Files.Close(handle); }
+  int Lock(int handle, bool wait) override { return Files.Lock(handle, wait); }
+  int Flush(int handle) override { return Files.Flush(handle); }
+  int IsRegularFile(int handle) override { return Files.IsRegularFile(handle); }
   int ListDirectory(const std::string&, std::vector<std::string>& names) override {
     names.clear();
     return ListingError;

@@ -55,6 +55,13 @@ class OneFileSystem final : public FileSystem {
   std::int64_t Size(int) override { return -EINVAL; }
   int Truncate(int, std::int64_t) override { return -EINVAL; }
   int Close(int) override { return 0; }
+  // The file is read, never written: a lock or a flush has nothing to do.
+  int Lock(int handle, bool) override { return handle == kHandle ? 0 : -EBADF; }
+  int Flush(int handle) override { return handle == kHandle ? 0 : -EBADF; }
+  int IsRegularFile(int handle) override {
+    if (handle != kHandle) return -EBADF;
+    return IsDirectory ? 0 : 1;
+  }
   int ListDirectory(const std::string&, std::vector<std::string>&) override { return -ENOENT; }
 
  private:

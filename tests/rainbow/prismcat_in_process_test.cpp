@@ -61,6 +61,9 @@ class ScratchFileSystem final : public FileSystem {
     paths_.erase(handle);
     return Native().Close(handle);
   }
+  int Lock(int handle, bool wait) override { return Native().Lock(handle, wait); }
+  int Flush(int handle) override { return Native().Flush(handle); }
+  int IsRegularFile(int handle) override { return Native().IsRegularFile(handle); }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     return Native().ListDirectory(Full(path), names);
   }

@@ -54,7 +54,7 @@ TEST(PrismcatProcess, StopSignalEndsAWaitingRead) {
   EXPECT_TRUE(run.WaitForEnd(5));
   const RunResult result = run.Wait();
   ::close(writer);
-  EXPECT_EQ(result.ExitCode, 128 + SIGHUP);
+  EXPECT_EQ(result.Signal, SIGHUP);
   EXPECT_EQ(result.Stderr, "");
   EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
   EXPECT_FALSE(dir.Exists("PATHS.INI"));

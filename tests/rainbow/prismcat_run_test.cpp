@@ -60,19 +60,29 @@ TEST(PrismcatRun, SampleCatalogueGivesTheBundledResult) {
   EXPECT_EQ(dir.Files(), expected);
 }
 
+// The first `count` lines of the listing of the standard catalogue.
+std::string ListingUpTo(std::size_t count) {
+  const std::string listing = kStandardListing;
+  std::size_t end = 0;
+  for (std::size_t i = 0; i < count; ++i) end = listing.find('\n', end) + 1;
+  return listing.substr(0, end);
+}
+
 TEST(PrismcatRun, UnreadableFilesAndDirectoriesInTheWay) {
   const std::string listing = kStandardListing;
   const std::string one_record = MainFile({{.Name = "A.TAP", .Progs = 1}});
   const std::string a_line = Line({.FileName = "A       .TAP"});
+  // A directory in place of a table is refused at its open, as any file
+  // that is not a regular one is, before the destination is opened.
   const FailureCase cases[] = {
-      {"the main file cannot be read", "MAIN.DAT", one_record, listing,
-       "Read main file: Is a directory\n", ""},
-      {"a lookup table cannot be read", "PROGS.DAT", one_record, listing + Progress(1),
-       "Read additional file PROGS.DAT: Is a directory\n", ""},
-      {"a lookup table that is never asked is never read", "PRODS.DAT", one_record,
-       listing + Progress(1) + Final(1), "", a_line, ""},
-      {"the directories table cannot be read", "DIRS.DAT", one_record, listing + Progress(1),
-       "Read paths table: Is a directory\n", a_line},
+      {"the main file is a directory", "MAIN.DAT", one_record, ListingUpTo(1),
+       "Open table file MAIN.DAT: Operation not supported\n", "-"},
+      {"a lookup table is a directory", "PROGS.DAT", one_record, ListingUpTo(2),
+       "Open table file PROGS.DAT: Operation not supported\n", "-"},
+      {"a lookup table that is never asked is a directory", "PRODS.DAT", one_record, ListingUpTo(3),
+       "Open table file PRODS.DAT: Operation not supported\n", "-"},
+      {"the directories table is a directory", "DIRS.DAT", one_record, ListingUpTo(5),
+       "Open table file DIRS.DAT: Operation not supported\n", "-"},
       {"the destination cannot be opened", "RAINBASE.DAT", one_record, listing,
        "Open destination file: Is a directory\n", "-"},
       {"the paths file cannot be opened", "PATHS.INI", one_record, listing + Progress(1),
@@ -94,6 +104,64 @@ TEST(PrismcatRun, UnreadableFilesAndDirectoriesInTheWay) {
   }
 }
 
+// A device or a FIFO named as a table gives records without end, or for
+// as long as its writer likes: it is refused at its open, which does not
+// wait for a writer, and nothing is written.
+TEST(PrismcatRun, PosixTablesThatAreNotRegularFilesAreRefusedAtTheirOpen) {
+  const struct {
+    const char* what;
+    const char* name;    // the table replaced
+    bool fifo;           // a FIFO without a writer, else a link to /dev/zero
+    std::size_t listed;  // lines of the listing before the failure
+  } cases[] = {
+      {"the main file is /dev/zero", "MAIN.DAT", false, 1},
+      {"the main file is a FIFO", "MAIN.DAT", true, 1},
+      {"a lookup table is a FIFO", "LANGS.DAT", true, 6},
+      {"the directories table is /dev/zero", "DIRS.DAT", false, 5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    WriteCatalogue(dir, {.Main = MainFile({{.Name = "A.TAP"}})});
+    ::unlink((dir / c.name).c_str());
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0644), 0);
+    } else {
+      ASSERT_EQ(::symlink("/dev/zero", (dir / c.name).c_str()), 0);
+    }
+    testing::RunOptions options;
+    options.TimeoutSeconds = 10;
+    RunResult run = RunPrismcat(dir, options);
+    EXPECT_EQ(run.Stdout, kBanner + ListingUpTo(c.listed));
+    EXPECT_EQ(run.Stderr, std::string("Open table file ") + c.name + ": Operation not supported\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+}
+
+// The run's own RAINBASE.DAT named as its main file grows with every line
+// the run writes: it is read as far as it reached at its open, so that the
+// run ends after the records that were there.
+TEST(PrismcatRun, MainFileThatGrowsWhileItIsReadEndsWhereItEndedAtItsOpen) {
+  ScratchDir dir;
+  WriteCatalogue(dir, {});
+  dir.Write("RAINBOW.CFG", fixtures::RainbowConfigText({{"RAINBASE.DAT", ""},
+                                                        {"PROGS.DAT", std::to_string(kProgsSize)},
+                                                        {"PRODS.DAT", "42"},
+                                                        {"TYPES.DAT", "10"},
+                                                        {"DIRS.DAT", "72"},
+                                                        {"LANGS.DAT", "8"}}));
+  const std::string records = MainFile({{.Name = "ONE.TAP"}, {.Name = "TWO.TAP"}});
+  dir.Write("RAINBASE.DAT", records);
+  RunResult run = RunPrismcat(dir);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_TRUE(run.Stdout.ends_with(Progress(2) + Final(2))) << run.Stdout;
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"),
+            records + Line({.FileName = "ONE     .TAP"}) + Line({.FileName = "TWO     .TAP"}));
+}
+
 TEST(PrismcatRun, FullDestinationKeepsOnlyWholeLines) {
   ScratchDir dir;
   WriteCatalogue(dir, {.Main = MainFile({{.Name = "ONE"}, {.Name = "TWO"}, {.Name = "THREE"}})});
@@ -106,6 +174,26 @@ TEST(PrismcatRun, FullDestinationKeepsOnlyWholeLines) {
   EXPECT_EQ(run.Stderr, "Write to destination file: File too large\n");
   EXPECT_EQ(run.ExitCode, 1);
   expected["RAINBASE.DAT"] = first;
+  EXPECT_EQ(dir.Files(), expected);
+}
+
+// PATHS.INI that cannot take the directories: the catalogue is complete,
+// the paths file as it was, and the count, printed only after PATHS.INI,
+// is not printed.
+TEST(PrismcatRun, PathsIniThatCannotGrowLeavesTheCountUnprinted) {
+  ScratchDir dir;
+  const std::string old_paths = std::string(400, 'p') + "\r\n";
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "ONE"}}),
+                       .Directories = TableFile({"GAMES\\ONE"}, kDirectoriesSize)});
+  dir.Write("PATHS.INI", old_paths);
+  auto expected = dir.Files();
+  testing::RunOptions options;
+  options.FileSizeLimit = static_cast<long long>(old_paths.size() + 10);
+  RunResult run = RunPrismcat(dir, options);
+  EXPECT_EQ(run.Stdout, kBanner + std::string(kStandardListing) + Progress(1));
+  EXPECT_EQ(run.Stderr, "Write paths file: File too large\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  expected["RAINBASE.DAT"] = Line({.FileName = "ONE"});
   EXPECT_EQ(dir.Files(), expected);
 }
 

@@ -51,8 +51,9 @@ Answer ModelLookup(OneFileSystem& fs, std::size_t record_size, std::uint16_t ent
   return {text.substr(0, text.find('\0')), ""};
 }
 
-// The answers to `entries` in order, up to and including the first failure.
-std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size,
+// The answers to `entries` in order, up to and including the first failure,
+// of a table whose size at its open was `size`.
+std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size, std::size_t size,
                             const std::vector<std::uint16_t>& entries, bool model) {
   std::vector<Answer> answers;
   ResetPrismcatState();
@@ -61,6 +62,7 @@ std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size,
   std::strcpy(table.Path, "T.DAT");
   table.RecordSize = static_cast<std::int16_t>(record_size);
   table.Handle = kTableHandle;
+  table.Size = static_cast<std::int64_t>(size);
   testing::InProcess in_process(fs);
   for (std::uint16_t entry : entries) {
     if (model) {
@@ -98,6 +100,9 @@ TEST(HeldLookupTable, AnswersAsASeekAndReadOfEachEntry) {
     std::size_t BadFrom;
     bool SeeksFail;
     bool IsDirectory;
+    // Records that the file gained after its open (the model reads the file
+    // as it was then): they are never answered.
+    std::size_t Grown = 0;
   };
   const Case cases[] = {
       {"a sound file", std::string::npos, false, false},
@@ -106,17 +111,20 @@ TEST(HeldLookupTable, AnswersAsASeekAndReadOfEachEntry) {
       {"a bad spot from the first byte", 0, false, false},
       {"a file that cannot be positioned", std::string::npos, true, false},
       {"a directory", std::string::npos, false, true},
+      {"a file that grew after its open", std::string::npos, false, false, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
-    OneFileSystem held_fs;
-    held_fs.Bytes = bytes;
-    held_fs.BadFrom = c.BadFrom;
-    held_fs.SeeksFail = c.SeeksFail;
-    held_fs.IsDirectory = c.IsDirectory;
-    OneFileSystem model_fs = held_fs;
-    const std::vector<Answer> expected = Answers(model_fs, kRecordSize, entries, true);
-    EXPECT_EQ(Answers(held_fs, kRecordSize, entries, false), expected);
+    OneFileSystem model_fs;
+    model_fs.Bytes = bytes;
+    model_fs.BadFrom = c.BadFrom;
+    model_fs.SeeksFail = c.SeeksFail;
+    model_fs.IsDirectory = c.IsDirectory;
+    OneFileSystem held_fs = model_fs;
+    held_fs.Bytes += std::string(c.Grown * kRecordSize, 'g');
+    const std::vector<Answer> expected =
+        Answers(model_fs, kRecordSize, bytes.size(), entries, true);
+    EXPECT_EQ(Answers(held_fs, kRecordSize, bytes.size(), entries, false), expected);
   }
 }
 
@@ -132,7 +140,7 @@ TEST(TableRecordText, EndsAtTheRecordEndWhateverFollows) {
 // The most bytes that the allocator below hands out at once.
 std::size_t g_memory_limit = 0;
 unsigned char* AllocateWithinLimit(std::size_t size) {
-  return size <= g_memory_limit ? AllocateTableBytes(size) : nullptr;
+  return size <= g_memory_limit ? AllocateFileBytes(size) : nullptr;
 }
 
 TEST(HeldLookupTable, MemoryThatCannotBeHadEndsTheLookupNamingTheFile) {
@@ -163,6 +171,7 @@ TEST(HeldLookupTable, MemoryThatCannotBeHadEndsTheLookupNamingTheFile) {
     std::strcpy(table.Path, "T.DAT");
     table.RecordSize = 12;
     table.Handle = kTableHandle;
+    table.Size = static_cast<std::int64_t>(fs.Bytes.size());
     testing::InProcess in_process(fs);
     SetCloseAll(CloseAllPrismcat);
     char title[37] = "stale";

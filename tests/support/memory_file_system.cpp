@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/process.h"
+
 namespace vorlik::testing {
 namespace {
 
@@ -71,13 +73,28 @@ MemoryFileSystem::OpenFile* MemoryFileSystem::Find(int handle) {
   return it == handles_.end() ? nullptr : &it->second;
 }
 
+std::string MemoryFileSystem::Resolve(const std::string& path) const {
+  if (current_ == kCurrentDirectory || path.empty()) return Normalize(path);
+  return Normalize(current_ + "/" + path);
+}
+
+int MemoryFileSystem::ChangeDirectory(const std::string& path) {
+  const std::string normal = Resolve(path);
+  if (normal.empty()) return -ENOENT;
+  if (int rc = CheckParents(normal); rc != 0) return rc;
+  if (Files.count(normal) != 0) return -ENOTDIR;
+  if (!IsDirectory(normal)) return -ENOENT;
+  current_ = normal;
+  return 0;
+}
+
 int MemoryFileSystem::Open(const std::string& path, OpenMode mode) {
-  const std::string normal = Normalize(path);
+  const std::string normal = Resolve(path);
   if (normal.empty()) return -ENOENT;
   if (int rc = CheckParents(normal); rc != 0) return rc;
   OpenFile file;
   file.Path = normal;
-  file.Writable = mode != OpenMode::kReadOnly;
+  file.Writable = WritesFile(mode);
   file.Append = AppendsToFile(mode);
   if (Files.count(normal) == 0) {
     if (IsDirectory(normal)) {
@@ -156,12 +173,49 @@ int MemoryFileSystem::Truncate(int handle, std::int64_t size) {
 }
 
 int MemoryFileSystem::Close(int handle) {
+  auto lock = handles_.count(handle) != 0 ? locks_.find(handles_[handle].Path) : locks_.end();
+  if (lock != locks_.end() && lock->second == handle) locks_.erase(lock);
   return handles_.erase(handle) == 1 ? 0 : -EBADF;
+}
+
+int MemoryFileSystem::Lock(int handle, bool wait) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return -EBADF;
+  if (NoLocks) return kLockUnavailable;
+  auto held = locks_.find(file->Path);
+  if (held != locks_.end()) {
+    if (held->second == handle) return 0;
+    // Another handle of this same run: a wait would never end.
+    return wait ? -EDEADLK : -EWOULDBLOCK;
+  }
+  if (LockedElsewhere.count(file->Path) != 0) {
+    if (!wait) return -EWOULDBLOCK;
+    const std::string path = file->Path;
+    if (WhileWaiting) WhileWaiting(path);
+    if (g_stop_signal != 0) return -EINTR;
+    LockedElsewhere.erase(path);
+  }
+  locks_[file->Path] = handle;
+  return 0;
+}
+
+int MemoryFileSystem::Flush(int handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return -EBADF;
+  if (file->Directory || NotRegular.count(file->Path) != 0) return -EINVAL;
+  Flushed[file->Path] = Files[file->Path];
+  return 0;
+}
+
+int MemoryFileSystem::IsRegularFile(int handle) {
+  OpenFile* file = Find(handle);
+  if (file == nullptr) return -EBADF;
+  return file->Directory || NotRegular.count(file->Path) != 0 ? 0 : 1;
 }
 
 int MemoryFileSystem::ListDirectory(const std::string& path, std::vector<std::string>& names) {
   names.clear();
-  const std::string normal = Normalize(path);
+  const std::string normal = Resolve(path);
   if (normal.empty()) return -ENOENT;
   if (Files.count(normal) != 0) return -ENOTDIR;
   if (int rc = CheckParents(normal); rc != 0) return rc;

@@ -230,7 +230,11 @@ RunResult ProgramProcess::Wait() {
   collector_.join();
   int status = 0;
   ::waitpid(pid_, &status, 0);
-  result_.ExitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  if (WIFSIGNALED(status)) {
+    result_.Signal = WTERMSIG(status);
+  } else {
+    result_.ExitCode = WEXITSTATUS(status);
+  }
   if (timed_out_) {
     ADD_FAILURE() << "the program did not end within " << options_.TimeoutSeconds
                   << " s and was killed\nstandard output:\n"

@@ -34,7 +34,11 @@ class ScratchDir {
 struct RunResult {
   std::string Stdout;
   std::string Stderr;
-  int ExitCode = -1;  // the exit status, or 128 + signal number
+  // How the program ended, the one or the other: by exiting with ExitCode
+  // (Signal 0), or killed by Signal (ExitCode -1). A program that exits with
+  // 128 + n has not died by signal n.
+  int ExitCode = -1;
+  int Signal = 0;
 };
 
 struct RunOptions {

@@ -61,6 +61,9 @@ class WatchedFileSystem final : public FileSystem {
   }
   int Truncate(int handle, std::int64_t size) override { return files_.Truncate(handle, size); }
   int Close(int handle) override { return files_.Close(handle); }
+  int Lock(int handle, bool wait) override { return files_.Lock(handle, wait); }
+  int Flush(int handle) override { return files_.Flush(handle); }
+  int IsRegularFile(int handle) override { return files_.IsRegularFile(handle); }
   int ListDirectory(const std::string& path, std::vector<std::string>& names) override {
     return files_.ListDirectory(path, names);
   }
@@ -115,31 +118,48 @@ TEST(DbfcatInProcess, EachRecordShowsItsProgressLineInOneWriteBeforeItsLine) {
   EXPECT_EQ(record_writes.back().Bytes, testing::Final(kSampleRecords));
 }
 
-TEST(DbfcatInProcess, AdditionSizeThatIsNotItsLengthChangesNothing) {
-  MemoryFileSystem clean = Sample();
-  ASSERT_EQ(RunDbfcatOn(clean), 0);
-  const std::int64_t real_size = static_cast<std::int64_t>(clean.Files["ADDITION.DBF"].size());
+// ADDITION.DBF is read as far as its size at its open, however its reads
+// are cut: a size less than the file's length gives the run on the file cut
+// to that size, one greater (the file shrank since) the run on the whole.
+TEST(DbfcatInProcess, AdditionTableIsReadAsFarAsItsSizeAtTheOpen) {
+  const std::string table = Sample().Files["ADDITION.DBF"];
+  const std::int64_t length = static_cast<std::int64_t>(table.size());
+  const std::int64_t three_records = 66 + 3 * 61;
+  ASSERT_GT(length, three_records + 61);
   const struct {
     const char* what;
     std::int64_t size;
     std::size_t max_read;
+    std::int64_t cut_to;  // the file of the run that gives the same outcome
   } cases[] = {
-      {"0, as a pipe says", 0, 0},
-      {"0, delivered a few bytes a read", 0, 7},
-      {"smaller than the file", real_size - 100, 0},
-      {"no more than the header", 66, 0},
-      {"larger than the file, up to the limit", 66 + (std::int64_t{1} << 30), 0},
+      {"its length, a few bytes a read", length, 7, length},
+      {"more than its length", 66 + (std::int64_t{1} << 30), 0, length},
+      {"no more than the header", 66, 0, 66},
+      {"three records", three_records, 0, three_records},
+      {"three records, a few bytes a read", three_records, 7, three_records},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem cut = Sample();
+    cut.Files["ADDITION.DBF"].resize(static_cast<std::size_t>(c.cut_to));
+    ASSERT_EQ(RunDbfcatOn(cut), 0);
     MemoryFileSystem files = Sample();
     files.MaxReadSize = c.max_read;
     WatchedFileSystem fs(files);
     fs.AdditionSize = c.size;
-    EXPECT_EQ(RunDbfcatOn(fs), 0) << c.what;
-    EXPECT_EQ(files.Out, clean.Out) << c.what;
-    EXPECT_EQ(files.Err, "") << c.what;
-    EXPECT_EQ(files.Files, clean.Files) << c.what;
+    EXPECT_EQ(RunDbfcatOn(fs), 0);
+    EXPECT_EQ(files.Out, cut.Out);
+    EXPECT_EQ(files.Err, "");
+    cut.Files["ADDITION.DBF"] = table;
+    EXPECT_EQ(files.Files, cut.Files);
   }
+  // The cut tables do change the lines: their later records are not read.
+  MemoryFileSystem whole = Sample();
+  MemoryFileSystem cut = Sample();
+  cut.Files["ADDITION.DBF"].resize(static_cast<std::size_t>(three_records));
+  ASSERT_EQ(RunDbfcatOn(whole), 0);
+  ASSERT_EQ(RunDbfcatOn(cut), 0);
+  EXPECT_NE(cut.Files["WARABASE.DAT"], whole.Files["WARABASE.DAT"]);
 }
 
 TEST(DbfcatInProcess, AdditionSizePastTheLimitEndsTheRunUnread) {

@@ -203,29 +203,49 @@ class HeldLock {
 };
 
 // A second run waits while another holds the catalogue or PATHS.INI, and
-// goes on when it is free; a stop signal ends the wait at once.
+// goes on when it is free; a stop signal ends the wait at once. While it
+// waits, its console shows what it has done so far and one line that says
+// why it waits.
 TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
   const auto undisturbed = UndisturbedFiles(3);
+  ScratchDir reference;
+  WriteCatalogue(reference, 3);
+  const RunResult clean = RunProgram(DBFCAT_PATH, reference.Path());
   for (const char* locked : {"WARABASE.DAT", "PATHS.INI"}) {
     for (bool stopped : {false, true}) {
       SCOPED_TRACE(std::string(locked) + (stopped ? ", stopped while waiting" : ", lock freed"));
       ScratchDir dir;
+      ScratchDir console;  // the run's standard output and error, as files
       WriteCatalogue(dir, 3);
       WriteUserFiles(dir);
       HeldLock lock(dir / locked);
-      ProgramProcess run(DBFCAT_PATH, dir.Path());
+      RunOptions options;
+      options.Arguments = {"-c", "exec \"$0\" > \"$1\" 2> \"$2\"", DBFCAT_PATH, console / "out",
+                           console / "err"};
+      ProgramProcess run("/bin/sh", dir.Path(), options);
       EXPECT_FALSE(run.WaitForEnd(0.5));
+      const std::string waiting =
+          std::string("Waiting for another run to finish with ") + locked + " (Ctrl-C to stop)\n";
+      EXPECT_EQ(console.Read("err"), waiting);
+      // PATHS.INI is waited for after the catalogue is complete: all but
+      // the final count is out; the catalogue is waited for right after
+      // the banner.
+      const bool catalogue_done = std::string(locked) == "PATHS.INI";
+      const std::size_t shown = catalogue_done ? clean.Stdout.find("Number of records")
+                                               : clean.Stdout.find("Found field");
+      EXPECT_EQ(console.Read("out"), clean.Stdout.substr(0, shown));
       if (!stopped) {
         lock.Release();
         EXPECT_EQ(run.Wait().ExitCode, 0);
         EXPECT_EQ(dir.Files(), undisturbed);
+        EXPECT_EQ(console.Read("out"), clean.Stdout);
+        EXPECT_EQ(console.Read("err"), waiting);
         continue;
       }
       run.Signal(SIGTERM);
       EXPECT_TRUE(run.WaitForEnd(5));
-      EXPECT_EQ(run.Wait().ExitCode, 128 + SIGTERM);
-      // PATHS.INI is waited for after the catalogue is complete.
-      const bool catalogue_done = std::string(locked) == "PATHS.INI";
+      EXPECT_EQ(run.Wait().Signal, SIGTERM);
+      EXPECT_EQ(console.Read("err"), waiting);
       EXPECT_EQ(dir.Read("WARABASE.DAT"),
                 catalogue_done ? undisturbed.at("WARABASE.DAT") : std::string("an old line\r\n"));
       EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n");
@@ -281,7 +301,7 @@ TEST(DbfcatProcess, StopSignalEndsARunBlockedWritingALine) {
       bytes.append(buffer, static_cast<std::size_t>(n));
     }
     ::close(reader);
-    EXPECT_EQ(run.Wait().ExitCode, 128 + signal);
+    EXPECT_EQ(run.Wait().Signal, signal);
     EXPECT_EQ(run.Wait().Stderr, "");
     EXPECT_EQ(bytes.size(), static_cast<std::size_t>(queued));
     EXPECT_EQ(bytes.size() % kLineLength, 0u);
@@ -323,7 +343,7 @@ TEST(DbfcatProcess, StopSignalDuringTheFinalCountEndsByTheSignal) {
   run.Signal(SIGTERM);
   EXPECT_TRUE(run.WaitForEnd(5));
   const RunResult result = run.Wait();
-  EXPECT_EQ(result.ExitCode, 128 + SIGTERM);
+  EXPECT_EQ(result.Signal, SIGTERM);
   EXPECT_EQ(result.Stdout.find("Number of records processed"), std::string::npos);
   EXPECT_EQ(dir.Files(), undisturbed);
 }
@@ -339,7 +359,7 @@ TEST(DbfcatProcess, StopSignalWhileTheConsoleBlocks) {
   EXPECT_FALSE(run.WaitForEnd(0.5));
   run.Signal(SIGINT);
   EXPECT_TRUE(run.WaitForEnd(5));
-  EXPECT_EQ(run.Wait().ExitCode, 128 + SIGINT);
+  EXPECT_EQ(run.Wait().Signal, SIGINT);
   const std::size_t size = dir.Read("WARABASE.DAT").size();
   EXPECT_GT(size, 0u);
   EXPECT_LT(size, 20000 * kLineLength);

@@ -3,6 +3,7 @@
 // leaves behind compared byte for byte.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -426,6 +427,22 @@ TEST(DbfcatRun, RecordMapping) {
             "GameDir                = X\\Y\r\n");
 }
 
+// A code is compared over all four of its characters, blanks included: a
+// short code never finds a longer one that begins with it, also when the
+// longer one is all the table holds. Not found, the code itself stays (the
+// language falls back to "Eng").
+TEST(DbfcatRun, ShortCodeDoesNotFindALongerOneBeginningWithIt) {
+  const std::string codes = CodeRecord('P', "123 ", "One-two-three") +
+                            CodeRecord('V', "SIM ", "Simulation") +
+                            CodeRecord('J', "HRV ", "Hrvatski");
+  ScratchDir dir;
+  WriteTables(dir, {{"", "Prefix", "12", "SI", "", "", "HR", ""}}, codes);
+  RunResult run = RunDbfcat(dir);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Prefix", "", "12  ", " 48", "", "SI  ", "Eng"));
+}
+
 TEST(DbfcatRun, ExistingFilesAreExtendedAndRepeatedRunsAppendAgain) {
   ScratchDir dir;
   WriteTables(dir, {{"", "Repeat", "", "", "", "", "", "AREPEAT   "}},
@@ -512,8 +529,10 @@ TEST(DbfcatRun, UnreadableFilesFailWithTheSystemsText) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"source is a directory", "SOFTWARE.DBF", "Read source file: Is a directory\n"},
-      {"addition table is a directory", "ADDITION.DBF", "Read addition file: Is a directory\n"},
+      // Tables are refused at their open unless they are regular files.
+      {"source is a directory", "SOFTWARE.DBF", "Open source file: Operation not supported\n"},
+      {"addition table is a directory", "ADDITION.DBF",
+       "Open addition file: Operation not supported\n"},
       {"destination is a directory", "WARABASE.DAT", "Open destination file: Is a directory\n"},
       {"paths file is a directory", "PATHS.INI", "Open paths file: Is a directory\n"},
   };
@@ -585,6 +604,36 @@ TEST(DbfcatRun, FullDestinationKeepsWholeLinesAndPathsIniThatCannotGrowIsKept) {
   }
 }
 
+// PATHS.INI that cannot be opened or cannot take the directories: the
+// catalogue is complete and the count, printed only after PATHS.INI, is not
+// printed.
+TEST(DbfcatRun, PosixPathsIniFailureLeavesTheCountUnprinted) {
+  const std::string line = Line("Grow", "", "    ", " 48", "GROW    .TAP", "    ", "Eng");
+  const std::string old_paths = std::string(400, 'p') + "\r\n";
+  for (bool cannot_open : {true, false}) {
+    SCOPED_TRACE(cannot_open ? "cannot be opened" : "cannot grow");
+    ScratchDir dir;
+    WriteTables(dir, {{"", "Grow", "", "", "", "", "", "AGROW"}},
+                FileEntryRecord('T', "GROW", "GROW\\DIR"));
+    testing::RunOptions options;
+    if (cannot_open) {
+      std::filesystem::create_directory(dir / "PATHS.INI");
+    } else {
+      dir.Write("PATHS.INI", old_paths);
+      options.FileSizeLimit = static_cast<long long>(old_paths.size() + 10);
+    }
+    RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    EXPECT_EQ(run.Stdout, std::string(kBanner) + kFieldList + Progress(1));
+    EXPECT_EQ(run.Stderr, cannot_open ? "Open paths file: Is a directory\n"
+                                      : "Write paths file: File too large\n");
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), line);
+    if (!cannot_open) {
+      EXPECT_EQ(dir.Read("PATHS.INI"), old_paths);
+    }
+  }
+}
+
 TEST(DbfcatRun, NewDestinationIsAnOrdinaryDataFile) {
   ScratchDir dir;
   WriteTables(dir, {}, "");
@@ -625,9 +674,8 @@ TEST(DbfcatRun, PosixStandardOutputIsFlushedBeforeTheFailureMessage) {
 }
 
 // ADDITION.DBF is held in memory up to 1 GiB of records. A larger file ends
-// the run before it is read; a device that never ends is read no further
-// than one byte past the limit; a table that does not fit in memory ends
-// the run with the system's text.
+// the run before it is read; a table that does not fit in memory ends the
+// run with the system's text.
 TEST(DbfcatRun, PosixAdditionTableBeyondWhatCanBeHeld) {
   const std::string kProgressOfOne = std::string(kBanner) + kFieldList + Progress(1);
   const SoftwareRow row = {"", "Held", "PB", "", "", "", "", ""};
@@ -642,17 +690,6 @@ TEST(DbfcatRun, PosixAdditionTableBeyondWhatCanBeHeld) {
     EXPECT_EQ(dir.Read("WARABASE.DAT"), "");
     EXPECT_FALSE(dir.Exists("PATHS.INI"));
   }
-  {
-    ScratchDir dir;  // a device whose size says 0 and whose bytes never end
-    WriteTables(dir, {row}, "");
-    std::filesystem::remove(dir / "ADDITION.DBF");
-    std::filesystem::create_symlink("/dev/zero", dir / "ADDITION.DBF");
-    RunResult run = RunDbfcat(dir);
-    EXPECT_EQ(run.Stdout, kProgressOfOne);
-    EXPECT_EQ(run.Stderr, "Read addition file: File too large\n");
-    EXPECT_EQ(run.ExitCode, 1);
-    EXPECT_EQ(dir.Read("WARABASE.DAT"), "");
-  }
 #if !defined(__SANITIZE_ADDRESS__)  // the sanitizer's shadow memory needs more address space
   {
     ScratchDir dir;  // 512 MiB of records under an address-space limit of 256 MiB
@@ -666,6 +703,40 @@ TEST(DbfcatRun, PosixAdditionTableBeyondWhatCanBeHeld) {
     EXPECT_EQ(dir.Read("WARABASE.DAT"), "");
   }
 #endif
+}
+
+// A device whose bytes never end (its size says 0), or a FIFO that no one
+// writes to, named as a table: refused at its open, which does not wait
+// for a writer, before the destination is opened.
+TEST(DbfcatRun, PosixTablesThatAreNotRegularFilesAreRefusedAtTheirOpen) {
+  const struct {
+    const char* name;
+    bool fifo;  // else a link to /dev/zero
+    const char* error;
+  } cases[] = {
+      {"ADDITION.DBF", false, "Open addition file: Operation not supported\n"},
+      {"ADDITION.DBF", true, "Open addition file: Operation not supported\n"},
+      {"SOFTWARE.DBF", true, "Open source file: Operation not supported\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.name) + (c.fifo ? " as a FIFO" : " as /dev/zero"));
+    ScratchDir dir;
+    WriteTables(dir, {{"", "Held", "PB", "", "", "", "", ""}}, "");
+    std::filesystem::remove(dir / c.name);
+    if (c.fifo) {
+      ASSERT_EQ(::mkfifo((dir / c.name).c_str(), 0644), 0);
+    } else {
+      std::filesystem::create_symlink("/dev/zero", dir / c.name);
+    }
+    testing::RunOptions options;
+    options.TimeoutSeconds = 10;
+    RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    EXPECT_EQ(run.Stdout, kBanner);
+    EXPECT_EQ(run.Stderr, c.error);
+    EXPECT_EQ(run.ExitCode, 1);
+    EXPECT_FALSE(dir.Exists("WARABASE.DAT"));
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
 }
 
 }  // namespace

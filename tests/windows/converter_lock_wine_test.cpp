@@ -2,8 +2,8 @@
 //
 // This program holds the lock that a converter takes on its destination
 // (LockFileEx on one byte far beyond the end of WARABASE.DAT) and starts
-// dbfcat.exe in a catalogue folder: the run must wait, leaving the file
-// alone, and go on once the lock is released. Started with the argument
+// dbfcat.exe in a catalogue folder: the run must say once that it waits,
+// wait, leaving the file alone, and go on once the lock is released. Started with the argument
 // "ctrl-c", it sends Ctrl-C to its console while the run waits: the run
 // must end as a console program ended by Ctrl-C does, with the user's files
 // as they were. Wine delivers Ctrl-C only to the whole console (not to a
@@ -148,8 +148,11 @@ class LockedFolder {
   HeldLock lock_;
 };
 
-// The run was started under the lock and waits, its outputs untouched;
-// else the case is reported failed.
+// What a run that waits for WARABASE.DAT says on standard error, once.
+const char kWaiting[] = "Waiting for another run to finish with WARABASE.DAT (Ctrl-C to stop)\n";
+
+// The run was started under the lock and waits, its outputs untouched, and
+// has said why; else the case is reported failed.
 bool Waits(const std::string& name, const LockedFolder& locked, const Run& run) {
   if (!locked.Held()) {
     Check(false, name, "the lock cannot be taken");
@@ -159,6 +162,8 @@ bool Waits(const std::string& name, const LockedFolder& locked, const Run& run) 
     Check(false, name, "the run did not wait: " + run.Err());
   } else if (!locked.Unchanged()) {
     Check(false, name, "a file was changed while the lock was held");
+  } else if (run.Err() != kWaiting) {
+    Check(false, name, "standard error does not say that the run waits: " + run.Err());
   } else {
     return true;
   }
@@ -173,7 +178,8 @@ void SecondRunWaitsForTheLock(const std::string& here) {
   locked.Release();
   const long code = run.ExitCodeWithin(30000);
   if (code != 0) return Check(false, name, "exit code " + std::to_string(code) + ": " + run.Err());
-  Check(FileText(locked.Destination()) == FileText(here + "\\WARABASE.golden") && run.Err().empty(),
+  Check(FileText(locked.Destination()) == FileText(here + "\\WARABASE.golden") &&
+            run.Err() == kWaiting,
         name, "WARABASE.DAT is not that of the sample, or standard error holds: " + run.Err());
 }
 
@@ -197,7 +203,7 @@ void CtrlCEndsAWaitingRun(const std::string& here) {
   if (code != static_cast<long>(STATUS_CONTROL_C_EXIT)) {
     return Check(false, name, "exit code " + std::to_string(code) + ": " + run.Err());
   }
-  Check(locked.Unchanged() && run.Err().empty(), name,
+  Check(locked.Unchanged() && run.Err() == kWaiting, name,
         "a file was changed, or standard error holds: " + run.Err());
 }
 
