@@ -13,20 +13,23 @@ namespace {
 
 PrismcatState g_prismcat;
 
-// The next main record into state.MainRecord: true, or false when the file
-// has ended (a partial last record is ignored).
-bool ReadMainRecordBytes(PrismcatState& state) {
+// The bytes of the next main record, or nullptr when the file has ended (a
+// partial last record is ignored). A record that the reader's buffer holds
+// whole is used where it stands; any other is put together in
+// state.MainRecord. Either stays valid until the next record is read.
+const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
+  if (const unsigned char* bytes = state.MainReader.Take(kMainRecordSize)) return bytes;
   const long n = state.MainReader.Read(state.MainRecord, kMainRecordSize);
   if (n < 0) FailSystem("Read main file", static_cast<int>(n));
-  return static_cast<std::size_t>(n) == kMainRecordSize;
+  return static_cast<std::size_t>(n) == kMainRecordSize ? state.MainRecord : nullptr;
 }
 
 // Counts the record, shows the progress line, and appends the record's
 // catalogue line to the destination.
-void ConvertMainRecord(PrismcatState& state, CatalogueEntry& entry) {
+void ConvertMainRecord(PrismcatState& state, const MainRecord& record, CatalogueEntry& entry) {
   ++state.RecordCount;
   ShowProgress(state.RecordCount);
-  FillCatalogueEntry(ReadMainRecord(state.MainRecord), state.Tables, entry);
+  FillCatalogueEntry(record, state.Tables, entry);
   WriteCatalogueLine();
 }
 
@@ -64,9 +67,9 @@ void RunPrismcat() {
 
   const RainbowTable& main_file = state.Tables.RainbowTables[kMainTable];
   state.MainReader.Attach(main_file.Handle, main_file.Size);
-  while (ReadMainRecordBytes(state)) {
-    if (IsSkippedKind(state.MainRecord[0])) continue;
-    ConvertMainRecord(state, entry);
+  while (const unsigned char* bytes = ReadMainRecordBytes(state)) {
+    if (IsSkippedKind(bytes[0])) continue;
+    ConvertMainRecord(state, ReadMainRecord(bytes), entry);
   }
   FinishCatalogueFile();
   CloseAllPrismcat();
