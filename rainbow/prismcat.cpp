@@ -26,11 +26,11 @@ const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
 
 // Counts the record, shows the progress line, and appends the record's
 // catalogue line to the destination.
-void ConvertMainRecord(PrismcatState& state, const MainRecord& record, CatalogueEntry& entry) {
+void ConvertMainRecord(PrismcatState& state, const MainRecord& record, CatalogueOutput& output) {
   ++state.RecordCount;
   ShowProgress(state.RecordCount);
-  FillCatalogueEntry(record, state.Tables, entry);
-  WriteCatalogueLine();
+  FillCatalogueEntry(record, state.Tables, output.Entry);
+  WriteCatalogueLine(output);
 }
 
 }  // namespace
@@ -62,8 +62,8 @@ void RunPrismcat() {
   PrismcatState& state = Prismcat();
   ReadRainbowConfig(state.Tables);
   OpenCatalogueFile("RAINBASE.DAT");
-  CatalogueEntry& entry = Catalogue().Entry;
-  SetCatalogueDefaults(entry);
+  CatalogueOutput& output = Catalogue();
+  SetCatalogueDefaults(output.Entry);
 
   const RainbowTable& main_file = state.Tables.RainbowTables[kMainTable];
   state.MainReader.Attach(main_file.Handle, main_file.Size);
@@ -75,12 +75,12 @@ void RunPrismcat() {
     if (const unsigned char* next = state.MainReader.Peek(kMainRecordSize)) {
       PrefetchTableTexts(ReadMainRecord(next), state.Tables);
     }
-    ConvertMainRecord(state, ReadMainRecord(bytes), entry);
+    ConvertMainRecord(state, ReadMainRecord(bytes), output);
   }
   FinishCatalogueFile();
   CloseAllPrismcat();
-  ReadDirectoriesTable(state.Tables, Catalogue().GameDirs);
-  WritePathsIni(Catalogue().GameDirs);
+  ReadDirectoriesTable(state.Tables, output.GameDirs);
+  WritePathsIni(output.GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);
   EndProgram(0);
 }

@@ -44,7 +44,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
     ++state.RecordCount;
     ShowProgress(state.RecordCount);
     ConvertSoftwareRecord(software, record, keys, state.Addition, output.Entry, output.GameDirs);
-    WriteCatalogueLine();
+    WriteCatalogueLine(output);
     keys = next_keys;
   }
 }
@@ -92,7 +92,7 @@ void RunDbfcat() {
   ConvertRecords(state, output);
   FinishCatalogueFile();
   CloseAllDbfcat();
-  WritePathsIni(Catalogue().GameDirs);
+  WritePathsIni(output.GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);
   EndProgram(0);
 }
