@@ -4,13 +4,15 @@
 #
 #   bench/run-benchmark.sh [--large]
 #
-# --large adds the sizes of the largest collections, 1,000,000 and
-# 4,000,000 programs (about 1.2 GB of catalogues and several minutes).
+# --large times the sizes of the largest collections instead, 80,000 to
+# 4,000,000 programs (about 1.2 GB of catalogues).
 #
 # Built with preset bench (Release, with the benchmark) into build/bench.
 # Environment: SIZES (default "5000 20000 80000", with --large "80000 320000
 # 1000000 4000000"), RUNS (timed runs per program and size, default 7; the
-# median is shown), LOOKUP=0 to leave out the lookup benchmark.
+# median is shown), COUNT_UP_TO (the largest N whose system calls are
+# counted, default 1000000; 0 counts none), LOOKUP=0 to leave out the lookup
+# benchmark.
 set -euo pipefail
 export LC_ALL=C
 large=0
@@ -23,6 +25,8 @@ for argument in "$@"; do
       ;;
   esac
 done
+# How long each part took, printed at the end (bash counts SECONDS).
+started=$SECONDS
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/bench
 if [ "$large" = 1 ]; then
@@ -35,6 +39,8 @@ data=$build/bench-data
 
 "$top/tools/build.sh" bench dbfcat prismcat make_bench_catalogue floor_run \
   addition_lookup_bench >/dev/null
+build_seconds=$((SECONDS - started))
+catalogue_seconds=0
 
 program() { find "$build" -name "$1" -type f -perm -u+x -print -quit; }
 dbfcat=$(program dbfcat)
@@ -42,6 +48,9 @@ prismcat=$(program prismcat)
 make_catalogue=$(program make_bench_catalogue)
 floor_run=$(program floor_run)
 lookup_bench=$(program addition_lookup_bench)
+# The converters flush their outputs to the disk before closing them at the
+# end of a complete run; the floor does the same, so that both sides pay it.
+floor_options=(--flush)
 have_strace=0
 if command -v strace >/dev/null 2>&1; then have_strace=1; fi
 
@@ -71,11 +80,13 @@ time_once() {
 median_of() { awk -v c="$1" '{ print $c }' | median; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# All system calls of one run of "$@" (child processes included). Above a
-# million records the count is left out ("-"): strace then takes minutes a
-# run, and the count per record is that of the smaller sizes.
+# All system calls of one run of "$@" (child processes included). Above
+# COUNT_UP_TO records the count is left out ("-"): under strace a run takes
+# about a hundred times as long (26 s at 80,000 records against 0.2 s), and
+# the count per record is that of the smaller sizes.
+count_up_to=${COUNT_UP_TO:-1000000}
 count_calls() {
-  if [ "$have_strace" = 0 ] || [ "$counted_size" -gt 1000000 ]; then
+  if [ "$have_strace" = 0 ] || [ "$counted_size" -gt "$count_up_to" ]; then
     echo "-"
     return
   fi
@@ -91,10 +102,14 @@ measure() {
   local name=$1 converter=$2 dir=$3 destination=$4 n=$5
   counted_size=$n
   cd "$dir"
-  # A first run warms the page cache and gives the lines the floor writes.
+  # A first run warms the page cache and gives the lines the floor writes,
+  # its PATHS.INI and its standard output.
   rm -f "$destination" PATHS.INI
   time_once "$converter" >/dev/null
   cp "$destination" reference.dat
+  cp PATHS.INI reference.ini
+  cp stdout.txt reference.out
+  local floor_command=("$floor_run" "${floor_options[@]}" reference.dat floor.dat reference.ini floor.ini)
   local records
   records=$(sed -n 's/.*Number of records processed: \([0-9]*\)$/\1/p' stdout.txt)
   # The converter and the floor take turns, so that a change in the load of
@@ -103,10 +118,17 @@ measure() {
   for ((i = 0; i < runs; i++)); do
     rm -f "$destination" PATHS.INI
     times+=("$(time_once "$converter")")
-    rm -f floor.dat
-    floor_times+=("$(time_once "$floor_run" reference.dat floor.dat)")
+    rm -f floor.dat floor.ini
+    floor_times+=("$(time_once "${floor_command[@]}")")
   done
-  cmp -s floor.dat reference.dat || { echo "run-benchmark: the floor wrote other lines" >&2; exit 1; }
+  # The floor writes what the converter wrote: the same catalogue lines, the
+  # same PATHS.INI, and the same standard output after the converter's
+  # banner.
+  if ! cmp -s floor.dat reference.dat || ! cmp -s floor.ini reference.ini ||
+    ! tail -c "$(wc -c <stdout.txt)" reference.out | cmp -s - stdout.txt; then
+    echo "run-benchmark: the floor wrote other bytes than $name in $dir" >&2
+    exit 1
+  fi
   local ours ours_cpu ours_peak calls
   ours=$(printf '%s\n' "${times[@]}" | median_of 1)
   ours_cpu=$(printf '%s\n' "${times[@]}" | median_of 2)
@@ -116,9 +138,9 @@ measure() {
   local floor floor_cpu floor_calls
   floor=$(printf '%s\n' "${floor_times[@]}" | median_of 1)
   floor_cpu=$(printf '%s\n' "${floor_times[@]}" | median_of 2)
-  rm -f floor.dat
-  floor_calls=$(count_calls "$floor_run" reference.dat floor.dat)
-  rm -f floor.dat "$destination" PATHS.INI
+  rm -f floor.dat floor.ini
+  floor_calls=$(count_calls "${floor_command[@]}")
+  rm -f floor.dat floor.ini "$destination" PATHS.INI
   awk -v name="$name" -v n="$n" -v r="$records" -v t="$ours" -v pt="$previous_time" \
     -v pn="$previous_n" -v c="$calls" -v f="$floor" -v fc="$floor_calls" -v tc="$ours_cpu" \
     -v fcpu="$floor_cpu" -v pk="$ours_peak" 'BEGIN {
@@ -140,6 +162,7 @@ echo "wall: wall-clock time of a whole run (standard output to a file); cpu: use
 echo "growth: wall time divided by that of the size before (N x4: linear cost gives about 4)."
 echo "calls/rec: system calls of a whole run divided by the converted records (strace -c -f)."
 echo "floor: the floor program writing the same lines and progress lines, one write each."
+echo "floor options: ${floor_options[*]:-none} (--flush: each output flushed to the disk before close)."
 echo "us/rec: wall time per converted record in microseconds; peak MiB: the converter's peak"
 echo "resident memory (median of the timed runs)."
 echo "Load average before the runs: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
@@ -153,17 +176,23 @@ for converter in dbfcat prismcat; do
   for n in $sizes; do
     if [ "$converter" = dbfcat ]; then
       dir=$data/warajevo-$n
+      made=$SECONDS
       [ -f "$dir/SOFTWARE.DBF" ] || "$make_catalogue" warajevo "$n" "$dir"
+      catalogue_seconds=$((catalogue_seconds + SECONDS - made))
       measure dbfcat "$dbfcat" "$dir" WARABASE.DAT "$n"
     else
       dir=$data/rainbow-$n
+      made=$SECONDS
       [ -f "$dir/RAINBOW.CFG" ] || "$make_catalogue" rainbow "$n" "$dir"
+      catalogue_seconds=$((catalogue_seconds + SECONDS - made))
       measure prismcat "$prismcat" "$dir" RAINBASE.DAT "$n"
     fi
   done
   echo
 done
 
+timed_seconds=$((SECONDS - started - build_seconds - catalogue_seconds))
+lookup_started=$SECONDS
 if [ "${LOOKUP:-1}" != 0 ]; then
   echo "Addition lookups: the index that DBFCAT answers from against a plain scan"
   echo "(the argument is N; ADDITION.DBF holds about 1.2 N records; the questions are"
@@ -176,3 +205,6 @@ if [ "${LOOKUP:-1}" != 0 ]; then
   fi
 fi
 echo "Load average after the runs: $(cut -d' ' -f1-3 /proc/loadavg 2>/dev/null || echo unknown)"
+echo "Took $((SECONDS - started)) s: building $build_seconds s, making catalogues" \
+  "$catalogue_seconds s, timed and counted runs $timed_seconds s, lookup benchmark" \
+  "$((SECONDS - lookup_started)) s."

@@ -4,7 +4,6 @@
 
 #include "platform/file_system.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {
@@ -86,10 +85,6 @@ void CloseCatalogueFile() {
   if (g_catalogue.Destination < 0) return;
   Files().Close(g_catalogue.Destination);
   g_catalogue.Destination = -1;
-}
-
-void AddGameDir(std::string_view text) {
-  AddGameDir(g_catalogue.GameDirs, text);
 }
 
 }  // namespace vorlik

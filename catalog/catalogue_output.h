@@ -44,7 +44,5 @@ void FinishCatalogueFile();
 // Closes the destination if it is open, without a flush: for the ways to
 // an early end, which nothing may hold up.
 void CloseCatalogueFile();
-// Shortcut for AddGameDir on the run's list.
-void AddGameDir(std::string_view text);
 
 }  // namespace vorlik

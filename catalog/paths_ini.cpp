@@ -51,12 +51,10 @@
 #include "catalog/paths_ini.h"
 
 #include <cerrno>
-#include <new>
 
 #include "catalog/catalogue_output.h"
 #include "platform/file_system.h"
 #include "platform/output_file.h"
-#include "platform/process.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {
@@ -148,11 +146,8 @@ void WritePathsIni(const GameDirList& dirs) {
   // The text as it follows a last line left open (a last byte of 0); its
   // line break in front is left out where the file ends a line.
   std::string text;
-  try {
-    text = PathsIniText(dirs, 0);
-  } catch (const std::bad_alloc&) {
-    FailSystem("Write paths file", -ENOMEM);
-  }
+  const int made = NoMemoryAsErrno([&] { text = PathsIniText(dirs, 0); });
+  if (made != 0) FailSystem("Write paths file", made);
   bool locked = false;
   const int handle = OpenOutput("PATHS.INI", OpenMode::kReadWriteCreate, locked);
   if (handle < 0) FailSystem("Open paths file", handle);

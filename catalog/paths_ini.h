@@ -9,6 +9,8 @@ namespace vorlik {
 
 // The bytes appended for `list` to a PATHS.INI whose last byte (after a DOS
 // end-of-file mark is cut off) is `last_byte`, or -1 when the file is empty.
+// A lack of memory throws std::bad_alloc, as in every std::string; the
+// caller turns it into -ENOMEM where it calls (NoMemoryAsErrno).
 std::string PathsIniText(const GameDirList& list, int last_byte);
 
 // Appends one "GameDir" line per directory of `dirs` to PATHS.INI in the

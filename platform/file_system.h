@@ -3,13 +3,15 @@
 // Every open, read, write, seek, truncation, lock, flush, close and
 // directory listing goes through the FileSystem that is current, so that
 // tests can make any single call fail and fuzzers can run a whole
-// conversion in memory. Errors are returned as negative errno values;
-// ErrorText turns them into the system's wording.
+// conversion in memory. Errors are returned as negative errno values, a
+// lack of memory as -ENOMEM; ErrorText turns them into the system's
+// wording.
 #pragma once
 
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -111,5 +113,19 @@ FileSystem& NativeFileSystem();
 // The system's text for a negative errno value, as strerror gives it; not
 // allocated, so that it can be had when memory is exhausted.
 const char* ErrorText(int negative_errno);
+
+// Runs `allocate`: 0, or -ENOMEM where an allocation in it failed. The
+// standard containers report a lack of memory by throwing std::bad_alloc;
+// caught right at the call that allocates, it travels up as -errno like
+// every other failure, to the caller that reports it with its action.
+template <typename Allocate>
+int NoMemoryAsErrno(Allocate&& allocate) {
+  try {
+    allocate();
+    return 0;
+  } catch (const std::bad_alloc&) {
+    return -ENOMEM;
+  }
+}
 
 }  // namespace vorlik

@@ -17,14 +17,15 @@
 
 namespace vorlik {
 
-// The entry of the current directory that the fixed file name `name` means.
-// Throws std::bad_alloc when the directory's names do not fit in memory.
-std::string ResolveFixedName(const std::string& name);
+// The entry of the current directory that the fixed file name `name` means,
+// in `resolved`: 0, or -ENOMEM when the directory's names do not fit in
+// memory.
+int ResolveFixedName(const std::string& name, std::string& resolved);
 
 // `path` with "\" read as "/" and every component resolved like a fixed
 // name within its parent directory; ".", ".." and empty components stay.
-// Throws std::bad_alloc as ResolveFixedName does.
-std::string ResolvePathIgnoringCase(const std::string& path);
+// 0, or -ENOMEM as for ResolveFixedName.
+int ResolvePathIgnoringCase(const std::string& path, std::string& resolved);
 
 // The opens of the converters, which report a lack of memory as the
 // failure of the open: a handle, or -errno, -ENOMEM when the lookup (or

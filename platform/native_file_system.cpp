@@ -7,11 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "platform/file_system.h"
-#include "platform/process.h"
+#include "platform/program_exit.h"
 
 #ifdef _WIN32
 #include <io.h>
@@ -292,30 +291,23 @@ class NativeFs final : public FileSystem {
     DIR* dir = ::opendir(path.c_str());
     if (dir == nullptr) return NegErrno();
     int result = 0;
-    try {
-      for (;;) {
-        // readdir tells the end from a failure by errno alone.
-        errno = 0;
-        const dirent* entry = ::readdir(dir);
-        if (entry == nullptr) {
-          // A listing cut short is no listing: a name it missed could be
-          // the one looked for.
-          if (errno != 0) {
-            names.clear();
-            result = NegErrno();
-          }
-          break;
-        }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        names.emplace_back(name);
+    for (;;) {
+      // readdir tells the end from a failure by errno alone.
+      errno = 0;
+      const dirent* entry = ::readdir(dir);
+      if (entry == nullptr) {
+        if (errno != 0) result = NegErrno();
+        break;
       }
-    } catch (const std::bad_alloc&) {
-      // The names do not fit in memory: the listing fails as a whole.
-      names.clear();
-      result = -ENOMEM;
+      const char* name = entry->d_name;
+      if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+      result = NoMemoryAsErrno([&] { names.emplace_back(name); });
+      if (result != 0) break;
     }
     ::closedir(dir);
+    // A listing cut short, by the system or by names that do not fit in
+    // memory, is no listing: a name it missed could be the one looked for.
+    if (result != 0) names.clear();
     return result;
   }
 
@@ -334,7 +326,11 @@ class NativeFs final : public FileSystem {
     const int length =
         ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, nullptr, 0);
     if (length <= 0) return -EINVAL;
-    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    std::wstring wide;
+    if (const int error = NoMemoryAsErrno([&] { wide.resize(static_cast<std::size_t>(length)); });
+        error != 0) {
+      return error;
+    }
     if (::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path.c_str(), -1, wide.data(),
                               length) != length) {
       return -EINVAL;

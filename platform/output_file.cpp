@@ -5,7 +5,7 @@
 
 #include "platform/console.h"
 #include "platform/name_lookup.h"
-#include "platform/process.h"
+#include "platform/program_exit.h"
 
 namespace vorlik {
 

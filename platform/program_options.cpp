@@ -1,11 +1,12 @@
 #include "platform/program_options.h"
 
 #include <cerrno>
-#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/console.h"
+#include "platform/file_system.h"
 #include "platform/program_exit.h"
 
 #ifdef _WIN32
@@ -21,11 +22,6 @@
 namespace vorlik {
 namespace {
 
-struct ConverterText {
-  const char* Name;
-  const char* Usage;
-};
-
 // What follows the version line: who holds the copyright, the licence and
 // the absence of any warranty, as LICENSE has them.
 constexpr char kVersionNotice[] =
@@ -34,55 +30,17 @@ constexpr char kVersionNotice[] =
     "This is free software: you are free to change and redistribute it.\n"
     "There is NO WARRANTY, to the extent permitted by law.\n";
 
-// One screen at most each: what is read and written, that nothing is ever
-// truncated, the folder and the drop, exit codes, and where the full list of
-// messages is.
-constexpr ConverterText kDbfcatText = {
-    "dbfcat",
-    "Usage: dbfcat [FOLDER]\n"
-    "\n"
-    "Converts the Warajevo catalogue (SOFTWARE.DBF and ADDITION.DBF) in the\n"
-    "current folder, or in FOLDER, into VORLIK catalogue lines appended to\n"
-    "WARABASE.DAT there, and appends the directories of its programs to\n"
-    "PATHS.INI there as GameDir lines. FOLDER may also be the path of a file\n"
-    "in it: dropping SOFTWARE.DBF or its folder onto dbfcat converts it.\n"
-    "\n"
-    "It only appends: nothing is ever truncated, and a second run appends the\n"
-    "same lines again. Keep a copy of WARABASE.DAT and PATHS.INI before the\n"
-    "first run.\n"
+// What follows a converter's own text in --help, kept to one screen in
+// all: the options answered here, the exit codes, and where the full list of
+// messages is (then "man <name>" and the text file beside the program).
+constexpr char kOptionsText[] =
     "\n"
     "  --help, -h, /?   print this text\n"
     "  --version        print the version\n"
     "\n"
     "Exit code 0: converted; 1: a failure, reported on standard error;\n"
     "2: an argument that is not an option above and cannot be a folder.\n"
-    "\n"
-    "Every message and what to do about it: man dbfcat\n"
-    "(Windows: dbfcat.txt beside dbfcat.exe).\n"};
-
-constexpr ConverterText kPrismcatText = {
-    "prismcat",
-    "Usage: prismcat [FOLDER]\n"
-    "\n"
-    "Converts the ZX-Rainbow catalogue (RAINBOW.CFG or SPECPIC.CFG, the main\n"
-    "file and the five tables it names) in the current folder, or in FOLDER,\n"
-    "into VORLIK catalogue lines appended to RAINBASE.DAT there, and appends\n"
-    "the directories of its directories table to PATHS.INI there as GameDir\n"
-    "lines. FOLDER may also be the path of a file in it: dropping RAINBOW.CFG\n"
-    "or its folder onto prismcat converts it.\n"
-    "\n"
-    "It only appends: nothing is ever truncated, and a second run appends the\n"
-    "same lines again. Keep a copy of RAINBASE.DAT and PATHS.INI before the\n"
-    "first run.\n"
-    "\n"
-    "  --help, -h, /?   print this text\n"
-    "  --version        print the version\n"
-    "\n"
-    "Exit code 0: converted; 1: a failure, reported on standard error;\n"
-    "2: an argument that is not an option above and cannot be a folder.\n"
-    "\n"
-    "Every message and what to do about it: man prismcat\n"
-    "(Windows: prismcat.txt beside prismcat.exe).\n"};
+    "\n";
 
 #ifdef _WIN32
 
@@ -144,42 +102,42 @@ ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules) 
   return {ArgumentsAsk::kRunInFolder, 1};
 }
 
-namespace {
-
-void AnswerWith(const ConverterText& text, int argc, const char* const* argv) {
+void AnswerProgramArguments(const ProgramTexts& texts, int argc, const char* const* argv) {
   const ArgumentsRead read = ReadArguments(argc, argv, kNativePathRules);
   switch (read.Ask) {
     case ArgumentsAsk::kRunHere:
       return;
-    case ArgumentsAsk::kRunInFolder:
-      EnterRunFolder(FolderArgument(argc, argv, read.Index), argv[read.Index]);
+    case ArgumentsAsk::kRunInFolder: {
+      // Ahead of the run: a lack of memory for the folder's name is a
+      // failure of the program like any other.
+      std::string folder;
+      const int error = NoMemoryAsErrno([&] { folder = FolderArgument(argc, argv, read.Index); });
+      if (error != 0) FailSystem(texts.Name, error);
+      EnterRunFolder(std::move(folder), argv[read.Index]);
       return;
+    }
     case ArgumentsAsk::kHelp:
-      Print(text.Usage);
+      Print(texts.Usage);
+      Print(kOptionsText);
+      PrintF("Every message and what to do about it: man %s\n(Windows: %s.txt beside %s.exe).\n",
+             texts.Name, texts.Name, texts.Name);
       EndProgram(0);
     case ArgumentsAsk::kVersion:
-      PrintF("%s (VORLIK tools) %s\n", text.Name, VORLIK_VERSION);
+      PrintF("%s (VORLIK tools) %s\n", texts.Name, VORLIK_VERSION);
       Print(kVersionNotice);
       EndProgram(0);
-    case ArgumentsAsk::kUnrecognized:
+    case ArgumentsAsk::kUnrecognized: {
       // Built whole, so that an argument of any length is shown whole and
       // the two lines reach standard error with one write.
-      PrintError(std::string(text.Name) + ": unrecognized argument '" + argv[read.Index] +
-                 "'\nTry '" + text.Name + " --help' for more information.\n");
+      std::string refusal;
+      const int error = NoMemoryAsErrno([&] {
+        refusal = std::string(texts.Name) + ": unrecognized argument '" + argv[read.Index] +
+                  "'\nTry '" + texts.Name + " --help' for more information.\n";
+      });
+      if (error != 0) FailSystem(texts.Name, error);
+      PrintError(refusal);
       EndProgram(2);
-  }
-}
-
-}  // namespace
-
-void AnswerProgramArguments(Converter converter, int argc, const char* const* argv) {
-  const ConverterText& text = converter == Converter::kDbfcat ? kDbfcatText : kPrismcatText;
-  // Ahead of the run's own guard: a lack of memory for the folder's name or
-  // the refusal is a failure like any other, not an end in std::terminate.
-  try {
-    AnswerWith(text, argc, argv);
-  } catch (const std::bad_alloc&) {
-    FailSystem(text.Name, -ENOMEM);
+    }
   }
 }
 

@@ -12,7 +12,15 @@
 
 namespace vorlik {
 
-enum class Converter { kDbfcat, kPrismcat };
+// What a converter says of itself; each converter holds its own.
+struct ProgramTexts {
+  // Its name as typed: the start of its version line and of its refusals.
+  const char* Name;
+  // The start of the text of --help: the usage line and what the converter
+  // reads and writes. The options and exit codes, which are the same for
+  // every converter, and where its messages are explained follow it.
+  const char* Usage;
+};
 
 // What the command line asks for.
 enum class ArgumentsAsk { kRunHere, kRunInFolder, kHelp, kVersion, kUnrecognized };
@@ -26,9 +34,11 @@ struct ArgumentsRead {
 // Reads the command line by `rules`; prints nothing.
 ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules);
 
-// Answers the command line: prints the usage, the version or the refusal and
-// ends the program, or changes into the folder it names (ending the program
-// when that fails). Returns when the conversion is to run.
-void AnswerProgramArguments(Converter converter, int argc, const char* const* argv);
+// Answers the command line: prints the usage, the version or the refusal of
+// the converter that `texts` describes and ends the program, or changes
+// into the folder it names (ending the program when that fails). Returns
+// when the conversion is to run. The version line is the name, the
+// package's name and version, and the package's copyright notice.
+void AnswerProgramArguments(const ProgramTexts& texts, int argc, const char* const* argv);
 
 }  // namespace vorlik

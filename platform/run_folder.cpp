@@ -35,7 +35,7 @@ std::size_t WindowsPrefix(std::string_view path) {
 
 }  // namespace
 
-std::string FolderOfPath(std::string_view path, PathRules rules) {
+std::string_view FolderOfPath(std::string_view path, PathRules rules) {
   const std::size_t prefix = rules == PathRules::kWindows ? WindowsPrefix(path) : 0;
   std::size_t last = std::string_view::npos;
   for (std::size_t i = prefix; i < path.size(); ++i) {
@@ -44,20 +44,31 @@ std::string FolderOfPath(std::string_view path, PathRules rules) {
   if (last == std::string_view::npos) {
     // "D:NAME" is NAME in the current folder of drive D, and the UNC root
     // names a share, not a file in it.
-    return prefix > 0 ? std::string(path.substr(0, prefix)) : std::string(".");
+    return prefix > 0 ? path.substr(0, prefix) : std::string_view(".");
   }
   // Separators run together count as one ("a//b" is in "a").
   std::size_t end = last;
   while (end > prefix && IsSeparator(path[end - 1], rules)) --end;
   // Up to the root: the root with its separator, since "D:" alone would be
   // the drive's current folder and "" no folder at all.
-  if (end == prefix) return std::string(path.substr(0, prefix + 1));
-  return std::string(path.substr(0, end));
+  if (end == prefix) return path.substr(0, prefix + 1);
+  return path.substr(0, end);
 }
 
-void EnterRunFolder(const std::string& path, std::string_view shown) {
+void EnterRunFolder(std::string path, std::string_view shown) {
   int rc = Files().ChangeDirectory(path);
-  if (rc == -ENOTDIR) rc = Files().ChangeDirectory(FolderOfPath(path, kNativePathRules));
+  if (rc == -ENOTDIR) {
+    // The folder is the start of the path, or "." for a bare name, so it
+    // takes the path's place without an allocation: nothing on the way
+    // into the folder runs out of memory.
+    const std::string_view folder = FolderOfPath(path, kNativePathRules);
+    if (folder.data() == path.data()) {
+      path.resize(folder.size());
+    } else {
+      path = folder;
+    }
+    rc = Files().ChangeDirectory(path);
+  }
   if (rc != 0) FailFile("Open folder", shown, rc);
 }
 

@@ -25,14 +25,15 @@ inline constexpr PathRules kNativePathRules = PathRules::kPosix;
 // The folder that holds what `path` names, by the text alone: the path up
 // to its last separator, keeping the separator where it is the root
 // ("/", "D:\", "\\server\share\"); "." for a bare name, "D:" for "D:NAME".
-// A symbolic link's own folder, never its target's.
-std::string FolderOfPath(std::string_view path, PathRules rules);
+// A symbolic link's own folder, never its target's. A part of `path`, or
+// the text ".".
+std::string_view FolderOfPath(std::string_view path, PathRules rules);
 
 // Makes `path` the current directory, or the folder of the file it names.
 // When neither can be entered the run ends with "Open folder <shown>: <the
 // system's text>" and exit code 1, nothing opened. `shown` is the argument
 // as the user gave it; `path` is the same argument as the file system takes
 // it.
-void EnterRunFolder(const std::string& path, std::string_view shown);
+void EnterRunFolder(std::string path, std::string_view shown);
 
 }  // namespace vorlik

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/program_exit.h"
+#include "platform/program_options.h"
 #include "tests/fault/fault_loop.h"
 #include "tests/support/in_process_run.h"
 #include "tools/rainbow_tables.h"
@@ -169,6 +170,10 @@ class UncountedFileSystem final : public FileSystem {
     return rc;
   }
   bool IsTerminal(int handle) override { return inner_.IsTerminal(handle); }
+  int ChangeDirectory(const std::string& path) override {
+    Uncounted uncounted;
+    return inner_.ChangeDirectory(path);
+  }
 
  private:
   MemoryFileSystem& inner_;
@@ -319,6 +324,42 @@ TEST(AllocationFaultsPrismcat, ALookupOfATablePathReportsTheOpen) {
   actions.insert(actions.end(),
                  {"Open paths table", "Read paths table", "Write paths file", "Open paths file"});
   EXPECT_EQ(RunFailedAllocations(PrismcatUnderTest(), files), NoMemoryMessages(actions));
+}
+
+// The command line is answered ahead of the run's guard: a lack of memory
+// for the folder's name or for the refusal ends the program as its own
+// failure, and the way into the folder of a file allocates nothing more.
+TEST(AllocationFaultsArguments, TheFolderAndTheRefusalFailAsTheProgram) {
+  const ProgramTexts texts = {"dbfcat", "Usage: dbfcat [FOLDER]\n"};
+  const struct {
+    const char* Argument;
+    int Code;          // once no allocation fails
+    long Allocations;  // that the answer makes; 0: not counted
+  } cases[] = {
+      {"a-catalogue-folder/SOFTWARE.DBF", kStepReturned, 1},
+      {"--an-option-misspelt", 2, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Argument);
+    const char* argv[] = {"dbfcat", c.Argument, nullptr};
+    for (long n = 1;; ++n) {
+      MemoryFileSystem memory;
+      memory.Files["a-catalogue-folder/SOFTWARE.DBF"] = "";
+      UncountedFileSystem fs(memory);
+      const AllocationRun run = RunWithAllocationsFailing(
+          fs, [] {}, n, [&] { AnswerProgramArguments(texts, 2, argv); });
+      ASSERT_FALSE(run.Escaped) << run.EscapedWhat;
+      if (!run.Failed) {
+        EXPECT_EQ(run.Code, c.Code) << memory.Err;
+        if (c.Allocations != 0) {
+          EXPECT_EQ(run.Allocations, c.Allocations);
+        }
+        break;
+      }
+      EXPECT_EQ(run.Code, 1);
+      EXPECT_EQ(memory.Err, "dbfcat: Cannot allocate memory\n");
+    }
+  }
 }
 
 int g_close_all_calls = 0;

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/process.h"
+#include "platform/program_exit.h"
 #include "tests/fault/fault_loop.h"
 #include "tests/support/in_process_run.h"
 

@@ -24,29 +24,40 @@ class NameLookupTest : public ::testing::Test {
   std::filesystem::path old_;
 };
 
+std::string FixedName(const std::string& name) {
+  std::string resolved;
+  EXPECT_EQ(ResolveFixedName(name, resolved), 0) << name;
+  return resolved;
+}
+
+std::string PathIgnoringCase(const std::string& path) {
+  std::string resolved;
+  EXPECT_EQ(ResolvePathIgnoringCase(path, resolved), 0) << path;
+  return resolved;
+}
+
 TEST_F(NameLookupTest, ExactNameFirstThenFirstInByteOrderIgnoringCase) {
-  EXPECT_EQ(ResolveFixedName("PATHS.INI"), "PATHS.INI");  // nothing there
+  EXPECT_EQ(FixedName("PATHS.INI"), "PATHS.INI");  // nothing there
   dir_.Write("paths.ini", "");
   dir_.Write("Paths.Ini", "");
   dir_.Write("PATHS.INI.OLD", "");
-  EXPECT_EQ(ResolveFixedName("PATHS.INI"), "Paths.Ini");
+  EXPECT_EQ(FixedName("PATHS.INI"), "Paths.Ini");
   dir_.Write("PATHS.INI", "");
-  EXPECT_EQ(ResolveFixedName("PATHS.INI"), "PATHS.INI");
+  EXPECT_EQ(FixedName("PATHS.INI"), "PATHS.INI");
   // Only ASCII letters are folded.
   dir_.Write("\xC4.DAT", "");
-  EXPECT_EQ(ResolveFixedName("\xE4.DAT"), "\xE4.DAT");
+  EXPECT_EQ(FixedName("\xE4.DAT"), "\xE4.DAT");
 }
 
 TEST_F(NameLookupTest, DosPathsResolveComponentByComponent) {
   std::filesystem::create_directories(dir_ / "Games/Arcade");
   dir_.Write("Games/Arcade/progs.dat", "");
-  EXPECT_EQ(ResolvePathIgnoringCase("GAMES\\ARCADE\\PROGS.DAT"), "Games/Arcade/progs.dat");
-  EXPECT_EQ(ResolvePathIgnoringCase(".\\games\\..\\GAMES\\arcade\\PROGS.DAT"),
+  EXPECT_EQ(PathIgnoringCase("GAMES\\ARCADE\\PROGS.DAT"), "Games/Arcade/progs.dat");
+  EXPECT_EQ(PathIgnoringCase(".\\games\\..\\GAMES\\arcade\\PROGS.DAT"),
             "./Games/../Games/Arcade/progs.dat");
   // An unmatched component stays as written, and so does everything below it.
-  EXPECT_EQ(ResolvePathIgnoringCase("GAMES\\NONE\\PROGS.DAT"), "Games/NONE/PROGS.DAT");
-  EXPECT_EQ(ResolvePathIgnoringCase(dir_.Path() + "/GAMES//ARCADE"),
-            dir_.Path() + "/Games//Arcade");
+  EXPECT_EQ(PathIgnoringCase("GAMES\\NONE\\PROGS.DAT"), "Games/NONE/PROGS.DAT");
+  EXPECT_EQ(PathIgnoringCase(dir_.Path() + "/GAMES//ARCADE"), dir_.Path() + "/Games//Arcade");
 }
 
 // Files in memory whose directories cannot be listed, as a folder without
@@ -93,6 +104,10 @@ TEST(NameLookupUnlisted, ExactNameOpensButIsNeverCreated) {
       {"other case, read-write", "paths.ini", OpenMode::kReadWriteCreate, -EACCES, false},
       {"nothing there, read-only", "", OpenMode::kReadOnly, -EACCES, false},
       {"listing cut short", "warabase.dat", OpenMode::kAppendCreate, -EIO, false},
+      // Names that do not fit in memory are no reason to take the name as
+      // written: the open fails, even where that name is there.
+      {"no memory, as written", "WARABASE.DAT", OpenMode::kAppendCreate, -ENOMEM, false},
+      {"no memory, read-write", "PATHS.INI", OpenMode::kReadWriteCreate, -ENOMEM, false},
       {"as written, appending", "WARABASE.DAT", OpenMode::kAppendCreate, -EACCES, true},
       {"as written, read-write", "PATHS.INI", OpenMode::kReadWriteCreate, -EACCES, true},
   };
@@ -122,6 +137,11 @@ TEST(NameLookupUnlisted, PathInAFolderThatCannotBeListed) {
   SetFileSystem(&fs);
   EXPECT_EQ(OpenPathIgnoringCase("GAMES\\PROGS.DAT", OpenMode::kReadOnly), -EACCES);
   const int handle = OpenPathIgnoringCase("Games/progs.dat", OpenMode::kReadOnly);
+  std::string resolved = "unchanged";
+  fs.ListingError = -ENOMEM;
+  EXPECT_EQ(OpenPathIgnoringCase("GAMES\\PROGS.DAT", OpenMode::kReadOnly), -ENOMEM);
+  EXPECT_EQ(ResolvePathIgnoringCase("GAMES\\PROGS.DAT", resolved), -ENOMEM);
+  EXPECT_EQ(resolved, "unchanged");
   SetFileSystem(nullptr);
   EXPECT_GE(handle, 0);
 }
