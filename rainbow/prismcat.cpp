@@ -69,12 +69,6 @@ void RunPrismcat() {
   state.MainReader.Attach(main_file.Handle, main_file.Size);
   while (const unsigned char* bytes = ReadMainRecordBytes(state)) {
     if (IsSkippedKind(bytes[0])) continue;
-    // The next record's table entries lie anywhere in tables of megabytes:
-    // they are asked for now, when the reader already holds that record, so
-    // that they arrive while this one is converted.
-    if (const unsigned char* next = state.MainReader.Peek(kMainRecordSize)) {
-      PrefetchTableTexts(ReadMainRecord(next), state.Tables);
-    }
     ConvertMainRecord(state, ReadMainRecord(bytes), output);
   }
   FinishCatalogueFile();

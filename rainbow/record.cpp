@@ -119,13 +119,6 @@ void SplitFileName(const unsigned char* name, std::uint8_t length, char (&file_n
   }
 }
 
-void PrefetchTableTexts(const MainRecord& record, const RainbowCatalogue& catalogue) {
-  PrefetchTableEntry(catalogue, kProgsTable, record.ProgsIndex);
-  PrefetchTableEntry(catalogue, kProducersTable, record.ProducersIndex);
-  PrefetchTableEntry(catalogue, kProgtypesTable, record.ProgtypesIndex);
-  PrefetchTableEntry(catalogue, kLanguagesTable, record.LanguagesIndex);
-}
-
 void FillCatalogueEntry(const MainRecord& record, RainbowCatalogue& catalogue,
                         CatalogueEntry& entry) {
   FetchTableText(catalogue, kProgsTable, record.ProgsIndex, entry.Title);

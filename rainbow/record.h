@@ -59,10 +59,6 @@ void FormatColumn13(std::uint32_t flags, char (&column)[2]);
 // stays as it is. A NUL byte ends the text.
 void SplitFileName(const unsigned char* name, std::uint8_t length, char (&file_name)[13]);
 
-// Hints for the lookups of `record` in the held tables, given while the
-// record before it is converted.
-void PrefetchTableTexts(const MainRecord& record, const RainbowCatalogue& catalogue);
-
 // Sets every column of `entry` that varies from record to record: the
 // title, publisher, program type and language from the lookup tables
 // ("Eng" when the language is empty), the rest from the record.

@@ -101,18 +101,6 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
   return TableRecordText(record, record_size, max_length);
 }
 
-void PrefetchTableEntry(const RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry) {
-  if (entry == 0) return;
-  const std::size_t record_size =
-      static_cast<std::uint16_t>(catalogue.RainbowTables[table].RecordSize);
-  const std::size_t offset = (entry - 1u) * record_size;
-  const WholeFileBytes& held = catalogue.HeldTables[table].Held;
-  if (offset + record_size > held.Size) return;
-  __builtin_prefetch(held.Bytes.get() + offset);
-  // The text may reach into the next cache line.
-  __builtin_prefetch(held.Bytes.get() + offset + record_size - 1);
-}
-
 void ReadDirectoriesTable(RainbowCatalogue& catalogue, GameDirList& game_dirs) {
   const RainbowTable& descriptor = catalogue.RainbowTables[kDirectoriesTable];
   const std::size_t record_size = static_cast<std::uint16_t>(descriptor.RecordSize);

@@ -106,11 +106,6 @@ std::string_view TableRecordText(const unsigned char* record, std::size_t record
 std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,
                                 std::size_t max_length);
 
-// Asks for the bytes of entry `entry` of table `table` to be brought into
-// the caches, for a lookup to come; changes nothing, and leaves alone an
-// entry that is not held.
-void PrefetchTableEntry(const RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry);
-
 // Sets the column `target` to the text of entry `entry` of table `table`,
 // cut to `max_length` (the column's capacity unless less is given). A NUL
 // byte inside the text ends it where the column takes it.
