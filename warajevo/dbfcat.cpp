@@ -25,7 +25,9 @@ int OpenSource(const char* name, const char* action, std::int64_t& size) {
 // the slots of the next record's keys are asked for while this one is
 // converted, when the reader already holds that record, and its records
 // before its progress line goes to the system. Its keys, taken then, serve
-// its lookups too. A fetch outlives the system calls between it and its use.
+// its lookups too: they are views into the reader's buffer, which keeps
+// that record where it stands until it has been read. A fetch outlives the
+// system calls between it and its use.
 void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   SoftwareTable& software = state.Software;
   const AdditionIndex& index = state.Addition.Index;
