@@ -87,7 +87,7 @@ const Fixture& FixtureFor(std::size_t records) {
   const std::size_t step = fixture.Calls.size() / samples + 1;
   for (std::size_t i = 0; i < fixture.Calls.size(); i += step) {
     const AdditionLookupCall& q = fixture.Calls[i];
-    if (index.Find(LookupOf(q.Kind), q.Key) !=
+    if (index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key)) !=
         ScanAddition(bytes, fixture.Table.size(), q.Kind, q.Key)) {
       std::fprintf(stderr, "index and scan differ at lookup %zu\n", i);
       std::abort();
@@ -101,11 +101,12 @@ void BM_IndexFind(benchmark::State& state) {
   const Fixture& fixture = FixtureFor(static_cast<std::size_t>(state.range(0)));
   AdditionIndex index;
   index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()), fixture.Table.size());
-  for (const AdditionLookupCall& q : fixture.Calls) index.Find(LookupOf(q.Kind), q.Key);
+  for (const AdditionLookupCall& q : fixture.Calls)
+    index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key));
   std::size_t i = 0;
   for (auto _ : state) {
     const AdditionLookupCall& q = fixture.Calls[i];
-    benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), q.Key));
+    benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key)));
     i = Next(i, fixture.Calls.size());
   }
   state.SetItemsProcessed(state.iterations());
@@ -119,7 +120,7 @@ void BM_IndexWholeRun(benchmark::State& state) {
     index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()),
                  fixture.Table.size());
     for (const AdditionLookupCall& q : fixture.Calls)
-      benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), q.Key));
+      benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key)));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Calls.size()));
 }

@@ -1,8 +1,5 @@
 #include "catalog/catalogue_entry.h"
 
-#include <cstdint>
-#include <cstring>
-
 #include "catalog/text_column.h"
 
 namespace vorlik {
@@ -24,40 +21,21 @@ void SetCatalogueDefaults(CatalogueEntry& entry) {
 
 namespace {
 
-// Every column at its capacity with its separator, and the LF: the room
-// that PutColumn's whole-capacity copies need.
+// Every column at its capacity with its separator, and the LF: the longest
+// line.
 static_assert(kMaxCatalogueLine == sizeof(CatalogueEntry) + 1);
 
-// Appends the text of `column`, filled with blanks on the right up to
+// Appends the text of `column` (up to its terminator, at most its capacity)
+// with CR, LF and 0x1A blanked, filled with blanks on the right up to
 // `Width` (a longer text is written whole), then `separator`; returns the
-// position after it. The text's length is the first terminator's position;
-// then one pass over the column's whole capacity copies each byte before it
-// with CR, LF and 0x1A blanked and turns every byte from it on into a
-// blank. Both loops have a fixed length and no early exit, so the compiler
-// turns them into vector code; only the advance depends on the text. The
-// bytes written past the advance are overwritten by what follows, and the
-// line buffer has room for every column at its capacity.
+// position after it.
 template <std::size_t Width, std::size_t N>
 char* PutColumn(char* out, const char (&column)[N], char separator) {
-  // Byte-sized positions keep every lane of the vector code one byte wide.
-  static_assert(N <= 256, "a column's positions fit a byte");
-  constexpr std::uint8_t kCapacity = N - 1;
-  static_assert(Width <= kCapacity, "a column's width lies within its capacity");
-  std::uint8_t length = kCapacity;
-  for (std::uint8_t i = 0; i < kCapacity; ++i) {
-    const std::uint8_t end = column[i] == '\0' ? i : kCapacity;
-    length = end < length ? end : length;
-  }
-  // Built apart from `out`, which the compiler could not otherwise tell
-  // from the entry.
-  char text[kCapacity];
-  for (std::uint8_t i = 0; i < kCapacity; ++i) {
-    const char c = column[i];
-    const bool keep = (i < length) & (c != '\r') & (c != '\n') & (c != '\x1a');
-    text[i] = keep ? c : ' ';
-  }
-  std::memcpy(out, text, kCapacity);
-  out += length > Width ? length : Width;
+  static_assert(Width <= N - 1, "a column's width lies within its capacity");
+  std::size_t length = 0;
+  for (; length < N - 1 && column[length] != '\0'; ++length)
+    *out++ = BlankLineBreak(column[length]);
+  for (; length < Width; ++length) *out++ = ' ';
   *out++ = separator;
   return out;
 }

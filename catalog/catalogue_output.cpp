@@ -51,20 +51,20 @@ int WriteWhole(int handle, std::string_view bytes) {
   return 0;
 }
 
-void WriteCatalogueLine() {
+void WriteCatalogueLine(CatalogueOutput& output) {
   char line[kMaxCatalogueLine];
-  const std::size_t length = FormatCatalogueLine(g_catalogue.Entry, line);
-  const int handle = g_catalogue.Destination;
+  const std::size_t length = FormatCatalogueLine(output.Entry, line);
+  const int handle = output.Destination;
 
   // A line is never left in part: after a failure, whatever of it was
   // stored is cut off again. A failed cut-back cannot be helped and is not
   // reported over the write's own error.
   const int error = WriteWhole(handle, std::string_view(line, length));
   if (error != 0) {
-    Files().Truncate(handle, g_catalogue.DestinationSize);
+    Files().Truncate(handle, output.DestinationSize);
     FailSystem("Write to destination file", error);
   }
-  g_catalogue.DestinationSize += static_cast<std::int64_t>(length);
+  output.DestinationSize += static_cast<std::int64_t>(length);
   EndIfStopRequested();
 }
 

@@ -30,9 +30,9 @@ void ResetCatalogue();
 // catalogue file `name` of the current directory, matched regardless of
 // case.
 void OpenCatalogueFile(const char* name);
-// Appends the entry as one whole line to the destination, then ends the run
-// if a stop signal arrived meanwhile.
-void WriteCatalogueLine();
+// Appends the output's entry as one whole line to its destination, then
+// ends the run if a stop signal arrived meanwhile.
+void WriteCatalogueLine(CatalogueOutput& output);
 // Writes all of `bytes` at the handle's position: the rest follows a write
 // that stored part of them. 0, or -errno; a write that stores nothing
 // counts as ENOSPC. What a failed call leaves stored is the caller's to undo.

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 
 #include "platform/file_system.h"
 
@@ -29,19 +30,19 @@ long BufferedReader::Read(void* destination, std::size_t count) {
   while (delivered < count) {
     if (begin_ == end_) {
       if (at_end_) break;
-      if (buffer_.size() < block_size_) {
+      if (buffer_ == nullptr) {
         // The buffer is made at the first read; without the memory for it
         // the read fails as the system's would, and the caller reports it.
-        const int error = NoMemoryAsErrno([&] { buffer_.resize(block_size_); });
-        if (error != 0) return error;
+        buffer_.reset(new (std::nothrow) unsigned char[block_size_]);
+        if (buffer_ == nullptr) return -ENOMEM;
       }
       // Nothing past the size is asked for: the bytes that the file gained
       // since are not the run's to read.
-      std::size_t ask = buffer_.size();
+      std::size_t ask = block_size_;
       if (size_ - position_ < static_cast<std::int64_t>(ask)) {
         ask = size_ > position_ ? static_cast<std::size_t>(size_ - position_) : 0;
       }
-      long n = ask > 0 ? Files().Read(handle_, buffer_.data(), ask) : 0;
+      long n = ask > 0 ? Files().Read(handle_, buffer_.get(), ask) : 0;
       // A request that the system cut short with an error fails as a whole,
       // as the one exact read it stands for would have failed.
       if (n < 0) return n;
@@ -55,7 +56,7 @@ long BufferedReader::Read(void* destination, std::size_t count) {
     }
     std::size_t take = end_ - begin_;
     if (take > count - delivered) take = count - delivered;
-    std::memcpy(out + delivered, buffer_.data() + begin_, take);
+    std::memcpy(out + delivered, buffer_.get() + begin_, take);
     begin_ += take;
     delivered += take;
   }

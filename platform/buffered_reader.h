@@ -11,7 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace vorlik {
 
@@ -32,13 +32,27 @@ class BufferedReader {
   // of the file), or -errno when the system failed before the request was
   // complete; -ENOMEM when the buffer cannot be had.
   long Read(void* destination, std::size_t count);
+  // The next `count` bytes when the buffer already holds them all, or
+  // nullptr; nothing is read and nothing is taken. The bytes stay where
+  // they are until a read needs a refill.
+  const unsigned char* Peek(std::size_t count) const {
+    return end_ - begin_ >= count ? buffer_.get() + begin_ : nullptr;
+  }
+  // Takes the next `count` bytes from the buffer when it holds them all,
+  // as Read would give them, and returns where they stand; nullptr, with
+  // nothing taken, when a read is needed.
+  const unsigned char* Take(std::size_t count) {
+    const unsigned char* bytes = Peek(count);
+    if (bytes != nullptr) begin_ += count;
+    return bytes;
+  }
 
  private:
   std::size_t block_size_ = 64 * 1024;
   int handle_ = -1;
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;  // of the file, behind the bytes buffered
-  std::vector<unsigned char> buffer_;
+  std::unique_ptr<unsigned char[]> buffer_;
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;

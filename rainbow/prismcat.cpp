@@ -13,21 +13,24 @@ namespace {
 
 PrismcatState g_prismcat;
 
-// The next main record into state.MainRecord: true, or false when the file
-// has ended (a partial last record is ignored).
-bool ReadMainRecordBytes(PrismcatState& state) {
+// The bytes of the next main record, or nullptr when the file has ended (a
+// partial last record is ignored). A record that the reader's buffer holds
+// whole is used where it stands; any other is put together in
+// state.MainRecord. Either stays valid until the next record is read.
+const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
+  if (const unsigned char* bytes = state.MainReader.Take(kMainRecordSize)) return bytes;
   const long n = state.MainReader.Read(state.MainRecord, kMainRecordSize);
   if (n < 0) FailSystem("Read main file", static_cast<int>(n));
-  return static_cast<std::size_t>(n) == kMainRecordSize;
+  return static_cast<std::size_t>(n) == kMainRecordSize ? state.MainRecord : nullptr;
 }
 
 // Counts the record, shows the progress line, and appends the record's
 // catalogue line to the destination.
-void ConvertMainRecord(PrismcatState& state, CatalogueEntry& entry) {
+void ConvertMainRecord(PrismcatState& state, const MainRecord& record, CatalogueOutput& output) {
   ++state.RecordCount;
   ShowProgress(state.RecordCount);
-  FillCatalogueEntry(ReadMainRecord(state.MainRecord), state.Tables, entry);
-  WriteCatalogueLine();
+  FillCatalogueEntry(record, state.Tables, output.Entry);
+  WriteCatalogueLine(output);
 }
 
 }  // namespace
@@ -59,19 +62,19 @@ void RunPrismcat() {
   PrismcatState& state = Prismcat();
   ReadRainbowConfig(state.Tables);
   OpenCatalogueFile("RAINBASE.DAT");
-  CatalogueEntry& entry = Catalogue().Entry;
-  SetCatalogueDefaults(entry);
+  CatalogueOutput& output = Catalogue();
+  SetCatalogueDefaults(output.Entry);
 
   const RainbowTable& main_file = state.Tables.RainbowTables[kMainTable];
   state.MainReader.Attach(main_file.Handle, main_file.Size);
-  while (ReadMainRecordBytes(state)) {
-    if (IsSkippedKind(state.MainRecord[0])) continue;
-    ConvertMainRecord(state, entry);
+  while (const unsigned char* bytes = ReadMainRecordBytes(state)) {
+    if (IsSkippedKind(bytes[0])) continue;
+    ConvertMainRecord(state, ReadMainRecord(bytes), output);
   }
   FinishCatalogueFile();
   CloseAllPrismcat();
-  ReadDirectoriesTable(state.Tables, Catalogue().GameDirs);
-  WritePathsIni(Catalogue().GameDirs);
+  ReadDirectoriesTable(state.Tables, output.GameDirs);
+  WritePathsIni(output.GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);
   EndProgram(0);
 }

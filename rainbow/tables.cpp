@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <new>
 #include <string>
 
 #include "platform/file_system.h"
@@ -20,25 +19,10 @@ constexpr std::size_t kTextOffset = 3;
 
 // Entry numbers are 16 bits: no entry lies beyond the 65535th record.
 constexpr std::size_t kMaxEntryNumber = 65535;
-// Room for a table is made 64 KiB at first, then doubled each time it is
-// full, so that a small table takes little memory and a large one few reads.
-constexpr std::size_t kFirstHoldSize = 64 * 1024;
-
 void CloseIfOpen(int& handle) {
   if (handle < 0) return;
   Files().Close(handle);
   handle = -1;
-}
-
-// Makes room for `size` bytes in `held`, keeping the bytes already there;
-// false when the memory cannot be had.
-bool GrowHeldTable(HeldTable& held, std::size_t size, TableBytesAllocator allocate) {
-  std::unique_ptr<unsigned char[]> bytes(allocate(size));
-  if (bytes == nullptr) return false;
-  if (held.Size != 0) std::memcpy(bytes.get(), held.Bytes.get(), held.Size);
-  held.Bytes = std::move(bytes);
-  held.Capacity = size;
-  return true;
 }
 
 // Reads the table whole into `held`, at most as far as the last entry that
@@ -47,7 +31,7 @@ bool GrowHeldTable(HeldTable& held, std::size_t size, TableBytesAllocator alloca
 // bytes; a failed read only stops the reading, and the lookups that reach
 // past the bytes read then go to the file.
 void HoldTable(const RainbowTable& descriptor, std::size_t record_size, HeldTable& held,
-               TableBytesAllocator allocate) {
+               unsigned char* (*allocate)(std::size_t size)) {
   held.Loaded = true;
   const std::int64_t position = Files().SeekSet(descriptor.Handle, 0);
   if (position < 0) {
@@ -56,28 +40,16 @@ void HoldTable(const RainbowTable& descriptor, std::size_t record_size, HeldTabl
   std::size_t reach = kMaxEntryNumber * record_size;
   if (static_cast<std::uint64_t>(descriptor.Size) < reach)
     reach = static_cast<std::size_t>(descriptor.Size);
-  while (held.Size < reach) {
-    if (held.Size == held.Capacity) {
-      std::size_t more = held.Capacity < kFirstHoldSize ? kFirstHoldSize : held.Capacity;
-      if (more > reach - held.Capacity) more = reach - held.Capacity;
-      if (!GrowHeldTable(held, held.Capacity + more, allocate)) {
-        FailFile("Read additional file", descriptor.Path, -ENOMEM);
-      }
-    }
-    const long n =
-        Files().Read(descriptor.Handle, held.Bytes.get() + held.Size, held.Capacity - held.Size);
-    if (n < 0) return;
-    if (n == 0) break;
-    held.Size += static_cast<std::size_t>(n);
+  WholeFileOptions options;
+  options.Allocate = allocate;
+  const int error = ReadWholeFile(descriptor.Handle, reach, options, held.Held);
+  if (error != 0 && held.Held.Bytes == nullptr) {
+    FailFile("Read additional file", descriptor.Path, error);
   }
-  held.Complete = true;
+  held.Complete = error == 0;
 }
 
 }  // namespace
-
-unsigned char* AllocateTableBytes(std::size_t size) {
-  return new (std::nothrow) unsigned char[size];
-}
 
 int OpenTableFile(const char* path, std::int64_t& size) {
   return OpenRecordSourcePath(path, size);
@@ -112,8 +84,8 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
   HeldTable& held = catalogue.HeldTables[table];
   if (!held.Loaded) HoldTable(descriptor, record_size, held, catalogue.AllocateHeldBytes);
   const unsigned char* record = nullptr;
-  if (offset + record_size <= held.Size) {
-    record = held.Bytes.get() + offset;
+  if (offset + record_size <= held.Held.Size) {
+    record = held.Held.Bytes.get() + offset;
   } else if (held.Complete || offset + record_size > static_cast<std::uint64_t>(descriptor.Size)) {
     return kNoText;  // past the end of the table
   } else {

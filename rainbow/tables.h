@@ -15,6 +15,7 @@
 #include "catalog/game_dir_list.h"
 #include "catalog/text_column.h"
 #include "platform/buffered_reader.h"
+#include "platform/whole_file.h"
 
 namespace vorlik {
 
@@ -44,10 +45,6 @@ struct RainbowTable {
   std::int64_t Size;  // at its open: nothing past it is read
 };
 
-// Room for the bytes of a held table; nullptr when the memory is not there.
-using TableBytesAllocator = unsigned char* (*)(std::size_t size);
-unsigned char* AllocateTableBytes(std::size_t size);
-
 // A lookup table read into memory: its bytes from the start of the file,
 // and whether they reach its end (or every entry that an entry number can
 // name). A read that failed leaves Complete false; lookups beyond the bytes
@@ -55,9 +52,7 @@ unsigned char* AllocateTableBytes(std::size_t size);
 struct HeldTable {
   bool Loaded = false;
   bool Complete = false;
-  std::unique_ptr<unsigned char[]> Bytes;
-  std::size_t Size = 0;
-  std::size_t Capacity = 0;
+  WholeFileBytes Held;
 };
 
 // The files of the catalogue as a run holds them.
@@ -82,7 +77,7 @@ struct RainbowCatalogue {
   // The lookup tables as read whole at their first lookup, indexed like
   // RainbowTables, and where their memory comes from.
   HeldTable HeldTables[kRainbowTableCount];
-  TableBytesAllocator AllocateHeldBytes = AllocateTableBytes;
+  unsigned char* (*AllocateHeldBytes)(std::size_t size) = AllocateFileBytes;
 };
 
 // Opens `path` read-only as a record source (a regular file, read no

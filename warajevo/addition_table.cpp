@@ -4,15 +4,10 @@
 #include <cstring>
 #include <new>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "platform/file_system.h"
 #include "platform/fnv_hash.h"
 #include "platform/program_exit.h"
-#include "platform/record_source.h"
-#include "warajevo/dbfcat.h"
+#include "platform/whole_file.h"
 
 namespace vorlik {
 namespace {
@@ -79,26 +74,6 @@ std::uint32_t HashBits(std::uint32_t hash) {
   return hash & ~kRecordMask;
 }
 
-// Room for `size` bytes, to be freed with std::free, or nullptr. The held
-// table and the file entries' slots are probed at random: with pages of
-// 4 KiB nearly every probe also misses the TLB, and the page walk holds up
-// even a fetch ahead until it ends. So on Linux a table of 2 MiB or more
-// starts on a 2 MiB boundary, its size rounded up to one, and is advised to
-// take huge pages, which many systems give only on request. The advice is
-// only that: when it is not followed, the table works all the same.
-void* AllocateProbed(std::size_t size) {
-#if defined(__linux__)
-  constexpr std::size_t kHugePage = std::size_t{1} << 21;
-  if (size >= kHugePage) {
-    const std::size_t rounded = (size + kHugePage - 1) / kHugePage * kHugePage;
-    void* bytes = std::aligned_alloc(kHugePage, rounded);
-    if (bytes != nullptr) static_cast<void>(madvise(bytes, rounded, MADV_HUGEPAGE));
-    return bytes;
-  }
-#endif
-  return std::malloc(size);
-}
-
 // Where the records lie as the table header gives it.
 struct AdditionLayout {
   std::uint32_t HeaderLength = kWarajevoHeaderLength;
@@ -114,7 +89,7 @@ std::uint32_t LittleEndian16(const unsigned char* bytes) {
 // holds the one descriptor and ends within the file's `file_size`, a record
 // that holds the known field. Either value that is not gives way, on its
 // own, to the layout the Warajevo program writes.
-AdditionLayout ReadAdditionLayout(DbfcatState& state, std::int64_t file_size) {
+AdditionLayout ReadAdditionLayout(int handle, std::int64_t file_size) {
   unsigned char bytes[kLayoutBytes];
   // No further than the file reached at its open.
   const std::size_t wanted = file_size < static_cast<std::int64_t>(kLayoutBytes)
@@ -122,7 +97,7 @@ AdditionLayout ReadAdditionLayout(DbfcatState& state, std::int64_t file_size) {
                                  : kLayoutBytes;
   std::size_t got = 0;
   while (got < wanted) {
-    const long n = Files().Read(state.Addition, bytes + got, wanted - got);
+    const long n = Files().Read(handle, bytes + got, wanted - got);
     if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
     if (n == 0) break;
     got += static_cast<std::size_t>(n);
@@ -139,26 +114,25 @@ AdditionLayout ReadAdditionLayout(DbfcatState& state, std::int64_t file_size) {
 }
 
 // Reads the records of ADDITION.DBF, as far as its size at the open, into
-// one allocation of that size.
-void LoadAdditionTable(DbfcatState& state) {
-  const std::int64_t file_size = state.AdditionSize;
-  const AdditionLayout layout = ReadAdditionLayout(state, file_size);
+// one allocation, and indexes them.
+void LoadAdditionTable(AdditionTable& table) {
+  const std::int64_t file_size = table.Size;
+  const AdditionLayout layout = ReadAdditionLayout(table.Handle, file_size);
   const std::int64_t first_record = layout.HeaderLength;
-  const std::int64_t pos = Files().SeekSet(state.Addition, first_record);
+  const std::int64_t pos = Files().SeekSet(table.Handle, first_record);
   if (pos < 0) FailSystem("Seek addition file", static_cast<int>(pos));
   const std::int64_t said = file_size > first_record ? file_size - first_record : 0;
-  if (static_cast<std::uint64_t>(said) > kMaxHeldAddition) FailSystem("Read addition file", -EFBIG);
 
-  HeldAddition& held = state.Held;
-  // A byte more than the records, so that an empty table has an allocation too.
-  held.Bytes.reset(static_cast<unsigned char*>(AllocateProbed(static_cast<std::size_t>(said) + 1)));
-  if (!held.Bytes) FailSystem("Read addition file", -ENOMEM);
-  const long n = ReadUpTo(state.Addition, held.Bytes.get(), static_cast<std::size_t>(said));
-  if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
-  held.Size =
-      CompactAdditionRecords(held.Bytes.get(), static_cast<std::size_t>(n), layout.RecordLength);
-  held.Index.Assign(held.Bytes.get(), held.Size);
-  held.Loaded = true;
+  WholeFileOptions options;
+  options.Limit = kMaxHeldAddition;
+  WholeFileBytes& held = table.Held;
+  int error = ReadWholeFile(table.Handle, static_cast<std::uint64_t>(said), options, held);
+  if (error == 0) {
+    held.Size = CompactAdditionRecords(held.Bytes.get(), held.Size, layout.RecordLength);
+    error = table.Index.Assign(held.Bytes.get(), held.Size);
+  }
+  if (error != 0) FailSystem("Read addition file", error);
+  table.Loaded = true;
 }
 
 }  // namespace
@@ -176,7 +150,11 @@ std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
   return count * kAdditionRecordSize;
 }
 
-void AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
+AdditionKey MakeAdditionKey(std::string_view key) {
+  return {key, HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size())};
+}
+
+int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
   table_ = table;
   record_count_ = size / kAdditionRecordSize;
   for (KindRange& range : ranges_) range = KindRange{};
@@ -187,22 +165,22 @@ void AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
     if (range.Count++ == 0) range.First = i;
     range.End = i + 1;
   }
-  tables_.clear();
-  tables_.resize(kLookupKinds * (kMaxKeyLength + 1));
+  tables_.reset(new (std::nothrow) KeyTable[kKeyTableCount]);
+  return tables_ == nullptr ? -ENOMEM : 0;
 }
 
-AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::size_t key_length) {
+const AdditionIndex::KeyTable* AdditionIndex::TableFor(AdditionLookup lookup,
+                                                       std::size_t key_length) {
   KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key_length];
-  if (keys.Built) return keys;
+  if (keys.Built) return &keys;
   const KindRange& range = ranges_[KindIndex(lookup)];
   const std::size_t start = KeyStart(lookup);
   // At most three quarters of the slots in use: the probes stay within a
   // cache line or two, and the table within about 11 bytes a record.
   std::size_t slot_count = 16;
   while (3 * slot_count < 4 * range.Count) slot_count *= 2;
-  keys.Slots.reset(static_cast<Slot*>(AllocateProbed(slot_count * sizeof(Slot))));
-  if (!keys.Slots) throw std::bad_alloc();
-  std::memset(keys.Slots.get(), 0, slot_count * sizeof(Slot));
+  keys.Slots.reset(static_cast<Slot*>(std::calloc(slot_count, sizeof(Slot))));
+  if (!keys.Slots) return nullptr;
   keys.SlotCount = slot_count;
   keys.Built = true;
   const std::size_t mask = slot_count - 1;
@@ -246,73 +224,65 @@ AdditionIndex::KeyTable& AdditionIndex::TableFor(AdditionLookup lookup, std::siz
   const std::size_t first_left = waiting > kAhead ? waiting - kAhead : 0;
   for (std::size_t w = first_left; w < waiting; ++w)
     insert(pending[w % kAhead].Record, pending[w % kAhead].Hash);
-  return keys;
+  return &keys;
 }
 
-std::int64_t AdditionIndex::Find(AdditionLookup lookup, std::string_view key) {
+std::int64_t AdditionIndex::Find(AdditionLookup lookup, const AdditionKey& key) {
   const std::size_t start = KeyStart(lookup);
+  const std::string_view bytes = key.Bytes;
   // Compared bytes beyond the record meet the NUL that ends it: no match.
-  if (key.empty() || start + key.size() > kAdditionRecordSize || tables_.empty()) return kNotFound;
-  const KeyTable& keys = TableFor(lookup, key.size());
-  const auto* bytes = reinterpret_cast<const unsigned char*>(key.data());
-  const std::uint32_t hash = HashOf(bytes, key.size());
-  const std::size_t mask = keys.SlotCount - 1;
-  for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
-    const Slot slot = keys.Slots[s];
+  if (bytes.empty() || start + bytes.size() > kAdditionRecordSize || tables_ == nullptr)
+    return kNotFound;
+  const KeyTable* keys = TableFor(lookup, bytes.size());
+  if (keys == nullptr) return -ENOMEM;
+  const std::size_t mask = keys->SlotCount - 1;
+  for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
+    const Slot slot = keys->Slots[s];
     if (slot == 0) return kNotFound;
-    if (HashBits(slot) != HashBits(hash)) continue;
+    if (HashBits(slot) != HashBits(key.Hash)) continue;
     const std::size_t record = (slot & kRecordMask) - 1;
-    if (std::memcmp(Record(record) + start, bytes, key.size()) == 0)
+    if (std::memcmp(Record(record) + start, bytes.data(), bytes.size()) == 0)
       return static_cast<std::int64_t>(record);
   }
 }
 
 const AdditionIndex::KeyTable* AdditionIndex::BuiltTableFor(AdditionLookup lookup,
                                                             std::string_view key) const {
-  if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_.empty())
+  if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_ == nullptr)
     return nullptr;
   const KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key.size()];
   return keys.Built ? &keys : nullptr;
 }
 
-void AdditionIndex::PrefetchSlot(AdditionLookup lookup, std::string_view key) const {
-  const KeyTable* keys = BuiltTableFor(lookup, key);
+void AdditionIndex::PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const {
+  const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
   if (keys == nullptr) return;
-  const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  __builtin_prefetch(&keys->Slots[hash & (keys->SlotCount - 1)]);
+  __builtin_prefetch(&keys->Slots[key.Hash & (keys->SlotCount - 1)]);
 }
 
-void AdditionIndex::PrefetchRecord(AdditionLookup lookup, std::string_view key) const {
-  const KeyTable* keys = BuiltTableFor(lookup, key);
+void AdditionIndex::PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const {
+  const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
   if (keys == nullptr) return;
-  const std::uint32_t hash = HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size());
-  const Slot slot = keys->Slots[hash & (keys->SlotCount - 1)];
-  if (slot == 0 || HashBits(slot) != HashBits(hash)) return;
+  const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
+  if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return;
   const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
   __builtin_prefetch(record);
   // The compared bytes and the directory may reach into the next cache line.
   __builtin_prefetch(record + kAdditionRecordSize - 1 - KeyStart(lookup));
 }
 
-bool LookupAddition(DbfcatState& state, AdditionLookup lookup, std::string_view key) {
-  std::size_t significant = key.size();
-  while (significant > 0 && key[significant - 1] == ' ') --significant;
-  if (significant == 0) return false;
+const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
+                                    const AdditionKey& key) {
+  const std::string_view bytes = key.Bytes;
+  std::size_t significant = bytes.size();
+  while (significant > 0 && bytes[significant - 1] == ' ') --significant;
+  if (significant == 0) return nullptr;
 
-  HeldAddition& held = state.Held;
-  std::int64_t found = AdditionIndex::kNotFound;
-  try {
-    if (!held.Loaded) LoadAdditionTable(state);
-    found = held.Index.Find(lookup, key);
-  } catch (const std::bad_alloc&) {
-    // The index tables are the only allocations here besides the table.
-    FailSystem("Read addition file", -ENOMEM);
-  }
-  if (found == AdditionIndex::kNotFound) return false;
-  std::memcpy(held.Current, held.Index.Record(static_cast<std::size_t>(found)),
-              kAdditionRecordSize);
-  held.Current[kAdditionRecordSize] = '\0';
-  return true;
+  if (!table.Loaded) LoadAdditionTable(table);
+  const std::int64_t found = table.Index.Find(lookup, key);
+  if (found == -ENOMEM) FailSystem("Read addition file", -ENOMEM);
+  if (found == AdditionIndex::kNotFound) return nullptr;
+  return table.Index.Record(static_cast<std::size_t>(found));
 }
 
 }  // namespace vorlik

@@ -15,11 +15,10 @@
 #include <cstdlib>
 #include <memory>
 #include <string_view>
-#include <vector>
+
+#include "platform/whole_file.h"
 
 namespace vorlik {
-
-struct DbfcatState;
 
 // Positions within an addition record.
 inline constexpr std::size_t kAdditionRecordSize = 61;
@@ -49,28 +48,41 @@ enum class AdditionLookup : std::uint8_t { kPublisher, kProgramType, kLanguage, 
 std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
                                    std::size_t record_length);
 
+// A lookup key with its hash, taken once and used by the hints and the
+// lookup alike. The bytes stay the caller's.
+struct AdditionKey {
+  std::string_view Bytes;
+  std::uint32_t Hash = 0;
+};
+AdditionKey MakeAdditionKey(std::string_view key);
+
 class AdditionIndex {
  public:
   static constexpr std::int64_t kNotFound = -1;
 
+  AdditionIndex() = default;
+  AdditionIndex(AdditionIndex&&) = default;
+  AdditionIndex& operator=(AdditionIndex&&) = default;
+
   // Indexes the records in `table` (a partial last record is ignored), at
-  // most kMaxHeldAddition bytes; the bytes must outlive the index.
-  void Assign(const unsigned char* table, std::size_t size);
+  // most kMaxHeldAddition bytes; the bytes must outlive the index. 0, or
+  // -ENOMEM.
+  int Assign(const unsigned char* table, std::size_t size);
   std::size_t RecordCount() const { return record_count_; }
   const unsigned char* Record(std::size_t index) const {
     return table_ + index * kAdditionRecordSize;
   }
 
-  // The first record that answers `lookup` with `key` (no NUL inside), or
-  // kNotFound.
-  std::int64_t Find(AdditionLookup lookup, std::string_view key);
+  // The first record that answers `lookup` with `key` (no NUL inside),
+  // kNotFound, or -ENOMEM when the key table it needs cannot be built.
+  std::int64_t Find(AdditionLookup lookup, const AdditionKey& key);
 
   // Hints for a lookup to come, so that its two cache misses (the slot, then
   // the record it names) overlap other work: the first asks for the key's
   // slot, the second, once that slot has had time to arrive, for its record.
   // Neither changes anything; a key table not built yet is left alone.
-  void PrefetchSlot(AdditionLookup lookup, std::string_view key) const;
-  void PrefetchRecord(AdditionLookup lookup, std::string_view key) const;
+  void PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const;
+  void PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const;
 
  private:
   static constexpr std::size_t kLookupKinds = 4;
@@ -91,6 +103,7 @@ class AdditionIndex {
     std::unique_ptr<Slot[], FreeSlots> Slots;
     std::size_t SlotCount = 0;  // a power of two
   };
+  static constexpr std::size_t kKeyTableCount = kLookupKinds * (kMaxKeyLength + 1);
   // Where the records of one kind of lookup lie, from one pass at Assign.
   struct KindRange {
     std::size_t First = 0;
@@ -98,34 +111,35 @@ class AdditionIndex {
     std::size_t Count = 0;
   };
 
-  KeyTable& TableFor(AdditionLookup lookup, std::size_t key_length);
+  // The key table for a lookup and key length, built at its first use;
+  // nullptr when its memory cannot be had.
+  const KeyTable* TableFor(AdditionLookup lookup, std::size_t key_length);
   // The built key table for a lookup's key, or nullptr.
   const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const;
 
   const unsigned char* table_ = nullptr;
   std::size_t record_count_ = 0;
   KindRange ranges_[kLookupKinds];
-  std::vector<KeyTable> tables_;
+  // Indexed by kind and key length; made at Assign.
+  std::unique_ptr<KeyTable[]> tables_;
 };
 
-// The bytes of ADDITION.DBF past its header, read whole at the first lookup
-// that needs them, in one allocation of the size the file gives; longer
-// records are then cut to their known bytes in place.
-struct HeldAddition {
-  struct Free {
-    void operator()(unsigned char* bytes) const { std::free(bytes); }
-  };
-  std::unique_ptr<unsigned char, Free> Bytes;
-  std::size_t Size = 0;
+// ADDITION.DBF as a run holds it: the file, and its records past the
+// header, read whole at the first lookup that needs them (longer records
+// cut to their known bytes in place) with the index over them.
+struct AdditionTable {
+  int Handle = -1;
+  std::int64_t Size = 0;  // at its open: nothing past it is read
   bool Loaded = false;
+  WholeFileBytes Held;
   AdditionIndex Index;
-  // The record that the last successful lookup found, NUL-terminated.
-  unsigned char Current[kAdditionRecordSize + 1] = {};
 };
 
-// Looks `key` up. On a match the record stands in state.Held.Current
-// and the result is true. A key of blanks only finds nothing and touches no
-// file; the first lookup that does reads the table.
-bool LookupAddition(DbfcatState& state, AdditionLookup lookup, std::string_view key);
+// Looks `key` up: the matching record (kAdditionRecordSize bytes), or
+// nullptr. A key of blanks only finds nothing and touches no file; the
+// first lookup that does reads the table, and a failure to read it or to
+// index it ends the run.
+const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
+                                    const AdditionKey& key);
 
 }  // namespace vorlik

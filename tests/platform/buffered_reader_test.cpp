@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/whole_file.h"
 
 namespace vorlik {
 namespace {
@@ -114,6 +115,67 @@ TEST_F(BufferedReaderTest, LargeReadsServeManySmallOnes) {
   while (big.Read(record, sizeof record) == static_cast<long>(sizeof record)) {
   }
   EXPECT_LE(file.reads, 2);
+}
+
+// A look at the buffer reads nothing and takes nothing; taking gives the
+// bytes a read would have given, where they stand; either answers nothing
+// for bytes that the buffer does not hold whole.
+TEST_F(BufferedReaderTest, PeekAndTakeServeOnlyWhatIsBuffered) {
+  file.chunk = 1000;
+  EXPECT_EQ(reader.Peek(1), nullptr);  // nothing read yet
+  EXPECT_EQ(file.reads, 0);
+  EXPECT_EQ(Take(10), file.bytes.substr(0, 10));  // buffers bytes 0 to 63
+  const unsigned char* peeked = reader.Peek(54);
+  ASSERT_NE(peeked, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(peeked), 54), file.bytes.substr(10, 54));
+  EXPECT_EQ(reader.Peek(55), nullptr);
+  EXPECT_EQ(reader.Take(55), nullptr);
+  EXPECT_EQ(reader.Take(4), peeked);
+  EXPECT_EQ(Take(60), file.bytes.substr(14, 60));  // the rest, then a refill
+  EXPECT_EQ(file.reads, 2);
+}
+
+// A whole file into one allocation: the bytes, a size past the limit
+// refused before any read, a failed read keeping what came before it, and
+// memory that cannot be had.
+TEST_F(BufferedReaderTest, WholeFileGivesTheBytesOrTheError) {
+  struct Case {
+    const char* What;
+    std::uint64_t Size;
+    std::uint64_t Limit;
+    std::size_t FailAt;
+    bool NoMemory;
+    int Result;
+    std::size_t Held;
+  };
+  const Case cases[] = {
+      {"the whole file", 1000, 1000, std::string::npos, false, 0, 1000},
+      {"a file shorter than said", 1200, 2000, std::string::npos, false, 0, 1000},
+      {"part of it", 300, 1000, std::string::npos, false, 0, 300},
+      {"an empty file", 0, 1000, std::string::npos, false, 0, 0},
+      {"past the limit", 1001, 1000, std::string::npos, false, -EFBIG, 0},
+      {"a failed read", 1000, 1000, 140, false, -EIO, 140},
+      {"no memory", 1000, 1000, std::string::npos, true, -ENOMEM, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    file.position = 0;
+    file.reads = 0;
+    file.fail_at = c.FailAt;
+    WholeFileOptions options;
+    options.Limit = c.Limit;
+    if (c.NoMemory) options.Allocate = [](std::size_t) -> unsigned char* { return nullptr; };
+    WholeFileBytes held;
+    EXPECT_EQ(ReadWholeFile(3, c.Size, options, held), c.Result);
+    EXPECT_EQ(held.Size, c.Held);
+    if (c.Held > 0) {
+      EXPECT_EQ(std::string(reinterpret_cast<const char*>(held.Bytes.get()), held.Size),
+                file.bytes.substr(0, c.Held));
+    }
+    if (c.Result == -EFBIG || c.NoMemory) {
+      EXPECT_EQ(file.reads, 0);
+    }
+  }
 }
 
 }  // namespace

@@ -140,7 +140,7 @@ TEST(TableRecordText, EndsAtTheRecordEndWhateverFollows) {
 // The most bytes that the allocator below hands out at once.
 std::size_t g_memory_limit = 0;
 unsigned char* AllocateWithinLimit(std::size_t size) {
-  return size <= g_memory_limit ? AllocateTableBytes(size) : nullptr;
+  return size <= g_memory_limit ? AllocateFileBytes(size) : nullptr;
 }
 
 TEST(HeldLookupTable, MemoryThatCannotBeHadEndsTheLookupNamingTheFile) {

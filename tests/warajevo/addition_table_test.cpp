@@ -69,14 +69,15 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
     const std::size_t held_size = CompactAdditionRecords(bytes, held.size(), record_length);
     ASSERT_LE(held_size, held.size());
     AdditionIndex index;
-    index.Assign(bytes, held_size);
+    ASSERT_EQ(index.Assign(bytes, held_size), 0);
     for (int q = 0; q < 60; ++q) {
       const std::size_t which = random() % sizeof lookup_kinds;
       const char kind = lookup_kinds[which];
       std::string key;
       const std::size_t length = 1 + random() % 10;
       for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
-      ASSERT_EQ(index.Find(lookups[which], key), ScanAddition(table, record_length, kind, key))
+      ASSERT_EQ(index.Find(lookups[which], MakeAdditionKey(key)),
+                ScanAddition(table, record_length, kind, key))
           << "round " << round << " records of " << record_length << " kind " << int(kind)
           << " key '" << key << "'";
     }
@@ -87,9 +88,10 @@ TEST(AdditionIndex, KeysReachingPastTheRecordNeverMatch) {
   std::string table(kAdditionRecordSize, 'A');
   table[1] = 'P';
   AdditionIndex index;
-  index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size());
-  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, std::string(59, 'A')), 0);
-  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, std::string(60, 'A')), AdditionIndex::kNotFound);
+  ASSERT_EQ(index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size()), 0);
+  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, MakeAdditionKey(std::string(59, 'A'))), 0);
+  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, MakeAdditionKey(std::string(60, 'A'))),
+            AdditionIndex::kNotFound);
 }
 
 }  // namespace
