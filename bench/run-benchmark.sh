@@ -175,18 +175,15 @@ for converter in dbfcat prismcat; do
   previous_n=""
   for n in $sizes; do
     if [ "$converter" = dbfcat ]; then
-      dir=$data/warajevo-$n
-      made=$SECONDS
-      [ -f "$dir/SOFTWARE.DBF" ] || "$make_catalogue" warajevo "$n" "$dir"
-      catalogue_seconds=$((catalogue_seconds + SECONDS - made))
-      measure dbfcat "$dbfcat" "$dir" WARABASE.DAT "$n"
+      kind=warajevo first_file=SOFTWARE.DBF binary=$dbfcat destination=WARABASE.DAT
     else
-      dir=$data/rainbow-$n
-      made=$SECONDS
-      [ -f "$dir/RAINBOW.CFG" ] || "$make_catalogue" rainbow "$n" "$dir"
-      catalogue_seconds=$((catalogue_seconds + SECONDS - made))
-      measure prismcat "$prismcat" "$dir" RAINBASE.DAT "$n"
+      kind=rainbow first_file=RAINBOW.CFG binary=$prismcat destination=RAINBASE.DAT
     fi
+    dir=$data/$kind-$n
+    made=$SECONDS
+    [ -f "$dir/$first_file" ] || "$make_catalogue" "$kind" "$n" "$dir"
+    catalogue_seconds=$((catalogue_seconds + SECONDS - made))
+    measure "$converter" "$binary" "$dir" "$destination" "$n"
   done
   echo
 done
