@@ -24,6 +24,12 @@ const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
   return static_cast<std::size_t>(n) == kMainRecordSize ? state.MainRecord : nullptr;
 }
 
+// Asks the processor to bring the cache line of `bytes` (a table entry's
+// text length and the start of its text) while other work goes on.
+void Prefetch(const unsigned char* bytes) {
+  if (bytes != nullptr) __builtin_prefetch(bytes + 2);
+}
+
 // Counts the record, shows the progress line, and appends the record's
 // catalogue line to the destination.
 void ConvertMainRecord(PrismcatState& state, const MainRecord& record, CatalogueOutput& output) {
@@ -69,6 +75,16 @@ void RunPrismcat() {
   state.MainReader.Attach(main_file.Handle, main_file.Size);
   while (const unsigned char* bytes = ReadMainRecordBytes(state)) {
     if (IsSkippedKind(bytes[0])) continue;
+    // The entries of the two large tables that the next record names are
+    // fetched while this record is written (random places in some MiB that
+    // the writes between two records push out of the caches), when the
+    // reader already holds that record: a look at its buffer, nothing is
+    // read ahead.
+    if (const unsigned char* next = state.MainReader.Peek(kMainRecordSize)) {
+      const MainRecord ahead = ReadMainRecord(next);
+      Prefetch(HeldEntryBytes(state.Tables, kProgsTable, ahead.ProgsIndex));
+      Prefetch(HeldEntryBytes(state.Tables, kProducersTable, ahead.ProducersIndex));
+    }
     ConvertMainRecord(state, ReadMainRecord(bytes), output);
   }
   FinishCatalogueFile();

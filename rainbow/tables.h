@@ -106,6 +106,20 @@ std::string_view TableRecordText(const unsigned char* record, std::size_t record
 std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,
                                 std::size_t max_length);
 
+// Where entry `entry` of table `table` stands in memory when the table is
+// held and holds that entry, or nullptr (no entry, a table not yet read or
+// read only in part). Nothing is read and nothing fails: the answer serves
+// to fetch an entry's bytes ahead of its lookup.
+inline const unsigned char* HeldEntryBytes(const RainbowCatalogue& catalogue, std::size_t table,
+                                           std::uint16_t entry) {
+  const HeldTable& held = catalogue.HeldTables[table];
+  if (entry == 0 || !held.Loaded) return nullptr;
+  const std::size_t record_size =
+      static_cast<std::uint16_t>(catalogue.RainbowTables[table].RecordSize);
+  const std::size_t offset = (entry - 1u) * record_size;
+  return offset + record_size <= held.Held.Size ? held.Held.Bytes.get() + offset : nullptr;
+}
+
 // Sets the column `target` to the text of entry `entry` of table `table`,
 // cut to `max_length` (the column's capacity unless less is given). A NUL
 // byte inside the text ends it where the column takes it.
