@@ -56,6 +56,7 @@
 #include "platform/file_system.h"
 #include "platform/output_file.h"
 #include "platform/program_exit.h"
+#include "platform/whole_file.h"
 
 namespace vorlik {
 namespace {
@@ -79,12 +80,9 @@ int ReadEnd(int handle, PathsIniEnd& end) {
   if (pos < 0) return static_cast<int>(pos);
   unsigned char bytes[2];
   std::size_t got = 0;
-  while (got < count) {
-    const long n = Files().Read(handle, bytes + got, count - got);
-    if (n < 0) return static_cast<int>(n);
-    if (n == 0) return -EIO;  // the file shrank meanwhile: not ours to guess
-    got += static_cast<std::size_t>(n);
-  }
+  if (const int error = ReadUpTo(handle, bytes, count, got); error != 0) return error;
+  // The file shrank meanwhile: not ours to guess.
+  if (got < count) return -EIO;
   end.EndMark = bytes[count - 1] == kDosEndOfFile;
   const std::size_t text_bytes = end.EndMark ? count - 1 : count;
   if (text_bytes > 0) end.LastByte = bytes[text_bytes - 1];

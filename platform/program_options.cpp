@@ -44,6 +44,16 @@ constexpr char kOptionsText[] =
 
 #ifdef _WIN32
 
+// `text` in UTF-8, or "" where it cannot be turned into it.
+std::string Utf8Of(const wchar_t* text) {
+  const int length = ::WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+  if (length <= 0) return {};
+  std::string utf8(static_cast<std::size_t>(length), '\0');
+  ::WideCharToMultiByte(CP_UTF8, 0, text, -1, utf8.data(), length, nullptr, nullptr);
+  utf8.resize(static_cast<std::size_t>(length - 1));
+  return utf8;
+}
+
 // Argument `index` in UTF-8, from the wide command line, so that a folder
 // outside the ANSI code page reaches the file system unchanged. The
 // C runtime's ANSI arguments are split by the same rules; should the counts
@@ -52,15 +62,7 @@ std::string FolderArgument(int argc, const char* const* argv, int index) {
   int count = 0;
   LPWSTR* wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
   std::string utf8;
-  if (wide != nullptr && count == argc) {
-    const int length =
-        ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, nullptr, 0, nullptr, nullptr);
-    if (length > 0) {
-      utf8.resize(static_cast<std::size_t>(length));
-      ::WideCharToMultiByte(CP_UTF8, 0, wide[index], -1, utf8.data(), length, nullptr, nullptr);
-      utf8.resize(static_cast<std::size_t>(length - 1));
-    }
-  }
+  if (wide != nullptr && count == argc) utf8 = Utf8Of(wide[index]);
   if (wide != nullptr) ::LocalFree(wide);
   if (!utf8.empty()) return utf8;
   // The ANSI text, turned into UTF-8 by way of the wide characters.
@@ -68,13 +70,8 @@ std::string FolderArgument(int argc, const char* const* argv, int index) {
   if (wide_length <= 0) return argv[index];
   std::wstring text(static_cast<std::size_t>(wide_length), L'\0');
   ::MultiByteToWideChar(CP_ACP, 0, argv[index], -1, text.data(), wide_length);
-  const int length =
-      ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-  if (length <= 0) return argv[index];
-  utf8.resize(static_cast<std::size_t>(length));
-  ::WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, utf8.data(), length, nullptr, nullptr);
-  utf8.resize(static_cast<std::size_t>(length - 1));
-  return utf8;
+  utf8 = Utf8Of(text.c_str());
+  return utf8.empty() ? std::string(argv[index]) : utf8;
 }
 
 #else

@@ -30,16 +30,4 @@ int OpenRecordSourcePath(const char* path, std::int64_t& size) {
   return Checked(OpenPathIgnoringCase(path, OpenMode::kRecordSource), size);
 }
 
-long ReadUpTo(int handle, void* buffer, std::size_t count) {
-  auto* bytes = static_cast<unsigned char*>(buffer);
-  std::size_t delivered = 0;
-  while (delivered < count) {
-    const long n = Files().Read(handle, bytes + delivered, count - delivered);
-    if (n < 0) return n;
-    if (n == 0) break;
-    delivered += static_cast<std::size_t>(n);
-  }
-  return static_cast<long>(delivered);
-}
-
 }  // namespace vorlik

@@ -12,7 +12,6 @@
 #pragma once
 
 #include <cerrno>
-#include <cstddef>
 #include <cstdint>
 
 namespace vorlik {
@@ -32,11 +31,5 @@ inline constexpr int kNotARegularFile = -EOPNOTSUPP;
 int OpenRecordSource(const char* name, std::int64_t& size);
 // The same for `path`, found as OpenPathIgnoringCase finds it.
 int OpenRecordSourcePath(const char* path, std::int64_t& size);
-
-// Reads `count` bytes from the handle's position into `buffer`, fewer
-// where the file ends first: the bytes delivered, or -errno when a read
-// fails. With `count` within the size at the open, a whole table is read
-// in one call of this, however the system cuts its reads.
-long ReadUpTo(int handle, void* buffer, std::size_t count);
 
 }  // namespace vorlik

@@ -7,6 +7,18 @@
 
 namespace vorlik {
 
+int ReadUpTo(int handle, void* buffer, std::size_t count, std::size_t& delivered) {
+  auto* bytes = static_cast<unsigned char*>(buffer);
+  delivered = 0;
+  while (delivered < count) {
+    const long n = Files().Read(handle, bytes + delivered, count - delivered);
+    if (n < 0) return static_cast<int>(n);
+    if (n == 0) break;
+    delivered += static_cast<std::size_t>(n);
+  }
+  return 0;
+}
+
 unsigned char* AllocateFileBytes(std::size_t size) {
   return new (std::nothrow) unsigned char[size];
 }
@@ -20,13 +32,7 @@ int ReadWholeFile(int handle, std::uint64_t size, const WholeFileOptions& option
   // A byte more than the file's, so that an empty file has an allocation too.
   held.Bytes.reset(options.Allocate(wanted + 1));
   if (held.Bytes == nullptr) return -ENOMEM;
-  while (held.Size < wanted) {
-    const long n = Files().Read(handle, held.Bytes.get() + held.Size, wanted - held.Size);
-    if (n < 0) return static_cast<int>(n);
-    if (n == 0) break;
-    held.Size += static_cast<std::size_t>(n);
-  }
-  return 0;
+  return ReadUpTo(handle, held.Bytes.get(), wanted, held.Size);
 }
 
 }  // namespace vorlik

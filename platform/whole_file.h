@@ -7,6 +7,12 @@
 
 namespace vorlik {
 
+// Reads `count` bytes from the handle's position into `buffer`, through
+// the file seam, fewer where the file ends first, however the system cuts
+// its reads; `delivered` counts the bytes stored, those before a failed
+// read too. 0, or -errno when a read fails.
+int ReadUpTo(int handle, void* buffer, std::size_t count, std::size_t& delivered);
+
 struct WholeFileBytes {
   std::unique_ptr<unsigned char[]> Bytes;
   std::size_t Size = 0;

@@ -83,12 +83,13 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
   // answer is the one that positioning the file and reading the entry gives.
   HeldTable& held = catalogue.HeldTables[table];
   if (!held.Loaded) HoldTable(descriptor, record_size, held, catalogue.AllocateHeldBytes);
-  const unsigned char* record = nullptr;
-  if (offset + record_size <= held.Held.Size) {
-    record = held.Held.Bytes.get() + offset;
-  } else if (held.Complete || offset + record_size > static_cast<std::uint64_t>(descriptor.Size)) {
-    return kNoText;  // past the end of the table
-  } else {
+  const unsigned char* record = HeldEntryBytes(catalogue, table, entry);
+  if (record == nullptr) {
+    // Past the end of the table, or beyond the bytes that a failed read
+    // left held: the entry is read from the file.
+    if (held.Complete || offset + record_size > static_cast<std::uint64_t>(descriptor.Size)) {
+      return kNoText;
+    }
     const std::int64_t position = Files().SeekSet(descriptor.Handle, offset);
     if (position < 0) {
       FailFile("Seek additional file", descriptor.Path, static_cast<int>(position));

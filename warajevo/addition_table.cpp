@@ -96,12 +96,8 @@ AdditionLayout ReadAdditionLayout(int handle, std::int64_t file_size) {
                                  ? static_cast<std::size_t>(file_size)
                                  : kLayoutBytes;
   std::size_t got = 0;
-  while (got < wanted) {
-    const long n = Files().Read(handle, bytes + got, wanted - got);
-    if (n < 0) FailSystem("Read addition file", static_cast<int>(n));
-    if (n == 0) break;
-    got += static_cast<std::size_t>(n);
-  }
+  if (const int error = ReadUpTo(handle, bytes, wanted, got); error != 0)
+    FailSystem("Read addition file", error);
   AdditionLayout layout;
   if (got < kLayoutBytes) return layout;
   const std::uint32_t header_length = LittleEndian16(bytes + 8);
