@@ -5,16 +5,14 @@
 
 #include "catalog/text_column.h"
 #include "platform/ascii.h"
-#include "platform/fnv_hash.h"
+#include "platform/byte_hash.h"
 #include "platform/program_exit.h"
 
 namespace vorlik {
 namespace {
 
 std::size_t SlotOf(const char* text) {
-  std::uint32_t h = Fnv1a(text);
-  h ^= h >> 15;
-  return h % kGameDirSlots;
+  return HashBytes(text) % kGameDirSlots;
 }
 
 }  // namespace

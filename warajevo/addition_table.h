@@ -56,6 +56,11 @@ struct AdditionKey {
 };
 AdditionKey MakeAdditionKey(std::string_view key);
 
+// Whether the `key.size()` bytes at `record_bytes` equal the key's: one or
+// two word loads for the short keys of the lookups (codes of four bytes,
+// file names of nine), the library's compare for longer ones.
+bool KeyBytesEqual(const unsigned char* record_bytes, std::string_view key);
+
 class AdditionIndex {
  public:
   static constexpr std::int64_t kNotFound = -1;
@@ -81,8 +86,20 @@ class AdditionIndex {
   // the record it names) overlap other work: the first asks for the key's
   // slot, the second, once that slot has had time to arrive, for its record.
   // Neither changes anything; a key table not built yet is left alone.
-  void PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const;
-  void PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const;
+  void PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const {
+    if (const KeyTable* keys = BuiltTableFor(lookup, key.Bytes))
+      __builtin_prefetch(&keys->Slots[key.Hash & (keys->SlotCount - 1)]);
+  }
+  void PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const {
+    const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
+    if (keys == nullptr) return;
+    const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
+    if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return;
+    const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
+    __builtin_prefetch(record);
+    // The compared bytes and the directory may reach into the next cache line.
+    __builtin_prefetch(record + kAdditionRecordSize - 1 - KeyStart(lookup));
+  }
 
  private:
   static constexpr std::size_t kLookupKinds = 4;
@@ -93,6 +110,19 @@ class AdditionIndex {
   // them. Four bytes a slot keep the table small, and the hash bits spare
   // almost every probe that does not match a visit to the record itself.
   using Slot = std::uint32_t;
+  // The record number plus one fills the low bits of a slot, the hash bits
+  // the rest.
+  static constexpr unsigned kRecordBits = 25;
+  static constexpr Slot kRecordMask = (Slot{1} << kRecordBits) - 1;
+  static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
+                "every record number of a held table fits its slot");
+  static Slot HashBits(std::uint32_t hash) { return hash & ~kRecordMask; }
+  static std::size_t KeyStart(AdditionLookup lookup) {
+    return lookup == AdditionLookup::kFileEntry ? kEntryNameStart : kCodeStart;
+  }
+  static std::size_t TableIndex(AdditionLookup lookup, std::size_t key_length) {
+    return static_cast<std::size_t>(lookup) * (kMaxKeyLength + 1) + key_length;
+  }
   // The records that answer one kind of lookup, keyed by their bytes of one
   // length; built at the first lookup that needs it.
   struct FreeSlots {
@@ -115,7 +145,12 @@ class AdditionIndex {
   // nullptr when its memory cannot be had.
   const KeyTable* TableFor(AdditionLookup lookup, std::size_t key_length);
   // The built key table for a lookup's key, or nullptr.
-  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const;
+  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const {
+    if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_ == nullptr)
+      return nullptr;
+    const KeyTable& keys = tables_[TableIndex(lookup, key.size())];
+    return keys.Built ? &keys : nullptr;
+  }
 
   const unsigned char* table_ = nullptr;
   std::size_t record_count_ = 0;
