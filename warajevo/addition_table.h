@@ -82,23 +82,23 @@ class AdditionIndex {
   // kNotFound, or -ENOMEM when the key table it needs cannot be built.
   std::int64_t Find(AdditionLookup lookup, const AdditionKey& key);
 
-  // Hints for a lookup to come, so that its two cache misses (the slot, then
-  // the record it names) overlap other work: the first asks for the key's
-  // slot, the second, once that slot has had time to arrive, for its record.
-  // Neither changes anything; a key table not built yet is left alone.
-  void PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const {
-    if (const KeyTable* keys = BuiltTableFor(lookup, key.Bytes))
-      __builtin_prefetch(&keys->Slots[key.Hash & (keys->SlotCount - 1)]);
-  }
-  void PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const {
+  // What to fetch ahead for a lookup to come, so that its two cache misses
+  // (the slot, then the record it names) overlap other work: the key's slot,
+  // and, once that slot has had time to arrive, the bytes of the record it
+  // names; nullptr when there is nothing to fetch (a key table not built
+  // yet is left alone). The caller issues the fetch itself: a function
+  // whose only effect is a fetch counts as doing nothing, and the compiler
+  // may drop its call.
+  const void* SlotToFetch(AdditionLookup lookup, const AdditionKey& key) const {
     const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
-    if (keys == nullptr) return;
+    return keys == nullptr ? nullptr : &keys->Slots[key.Hash & (keys->SlotCount - 1)];
+  }
+  const unsigned char* RecordToFetch(AdditionLookup lookup, const AdditionKey& key) const {
+    const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
+    if (keys == nullptr) return nullptr;
     const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
-    if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return;
-    const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
-    __builtin_prefetch(record);
-    // The compared bytes and the directory may reach into the next cache line.
-    __builtin_prefetch(record + kAdditionRecordSize - 1 - KeyStart(lookup));
+    if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return nullptr;
+    return Record((slot & kRecordMask) - 1);
   }
 
  private:

@@ -220,16 +220,6 @@ RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record) {
   return keys;
 }
 
-void PrefetchSlots(const AdditionIndex& index, const RecordKeys& keys) {
-  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    index.PrefetchSlot(kRecordLookups[i], keys.Keys[i]);
-}
-
-void PrefetchRecords(const AdditionIndex& index, const RecordKeys& keys) {
-  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    index.PrefetchRecord(kRecordLookups[i], keys.Keys[i]);
-}
-
 void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,
                            const RecordKeys& keys, AdditionTable& addition, CatalogueEntry& entry,
                            GameDirList& game_dirs) {
