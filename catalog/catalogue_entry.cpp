@@ -1,6 +1,5 @@
 #include "catalog/catalogue_entry.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -39,20 +38,16 @@ constexpr std::size_t kLongestColumn = sizeof(CatalogueEntry::Title) - 1;
 constexpr std::size_t kLineRoom = kMaxCatalogueLine + kLongestColumn;
 
 // The length of the text in the first `Capacity` bytes of `column`: up to
-// its first NUL. Eight bytes are tested at a time (a word has a NUL byte
-// when subtracting one from each byte borrows into a byte that had no high
-// bit), and the lowest such byte is the first NUL.
+// its first NUL.
 template <std::size_t Capacity>
 std::size_t TextLength(const char* column) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101u;
-  constexpr std::uint64_t kHighs = 0x8080808080808080u;
   std::size_t i = 0;
-  if constexpr (std::endian::native == std::endian::little) {
+  if constexpr (kWordScan) {
     for (; i + 8 <= Capacity; i += 8) {
       std::uint64_t word;
       std::memcpy(&word, column + i, 8);
-      const std::uint64_t nul = (word - kOnes) & ~word & kHighs;
-      if (nul != 0) return i + static_cast<std::size_t>(std::countr_zero(nul)) / 8;
+      const std::size_t nul = FirstNulOf(word);
+      if (nul < 8) return i + nul;
     }
   }
   for (; i < Capacity; ++i)

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "catalog/text_column.h"
@@ -132,6 +134,27 @@ TEST(TextColumn, CopiesUpToTheLimitAndStopsAtNul) {
   EXPECT_STREQ(column, "AB");
   SetColumn(column, std::string_view("ABCD"), 3);
   EXPECT_STREQ(column, "ABC");
+}
+
+// Texts on both sides of every word boundary, cut by the limit or by a NUL
+// at any place, into a column that held a longer text before.
+TEST(TextColumn, CopiesEveryLengthAndStopsAtANulAnywhere) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const std::size_t limit : {std::size_t{7}, std::size_t{8}, std::size_t{9},
+                                  std::size_t{16}, std::size_t{17}, std::size_t{26}}) {
+    for (std::size_t length = 0; length <= letters.size(); ++length) {
+      for (std::size_t nul = 0; nul <= length; ++nul) {
+        std::string source = letters.substr(0, length);
+        if (nul < length) source[nul] = '\0';
+        char column[27];
+        std::memset(column, 'z', sizeof column);
+        SetText(column, limit, source);
+        const std::string expected = source.substr(0, std::min({limit, length, nul}));
+        EXPECT_EQ(std::string(column), expected)
+            << "limit " << limit << ", length " << length << ", NUL at " << nul;
+      }
+    }
+  }
 }
 
 }  // namespace
