@@ -120,28 +120,15 @@ std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
   return count * kAdditionRecordSize;
 }
 
-bool KeyBytesEqual(const unsigned char* record_bytes, std::string_view key) {
-  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
-  const std::size_t length = key.size();
-  std::uint64_t a = 0, b = 0, c = 0, d = 0;
-  if (length >= 8 && length <= 16) {
-    std::memcpy(&a, record_bytes, 8);
-    std::memcpy(&b, k, 8);
-    std::memcpy(&c, record_bytes + length - 8, 8);
-    std::memcpy(&d, k + length - 8, 8);
-  } else if (length >= 4 && length < 8) {
-    std::memcpy(&a, record_bytes, 4);
-    std::memcpy(&b, k, 4);
-    std::memcpy(&c, record_bytes + length - 4, 4);
-    std::memcpy(&d, k + length - 4, 4);
-  } else {
-    return std::memcmp(record_bytes, k, length) == 0;
-  }
-  return ((a ^ b) | (c ^ d)) == 0;
-}
-
 AdditionKey MakeAdditionKey(std::string_view key) {
-  return {key, HashBytes(key)};
+  bool blank = true;
+  for (const char c : key) {
+    if (c != ' ') {
+      blank = false;
+      break;
+    }
+  }
+  return {key, HashBytes(key), blank};
 }
 
 int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
@@ -239,11 +226,7 @@ std::int64_t AdditionIndex::Find(AdditionLookup lookup, const AdditionKey& key) 
 
 const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
                                     const AdditionKey& key) {
-  const std::string_view bytes = key.Bytes;
-  std::size_t significant = bytes.size();
-  while (significant > 0 && bytes[significant - 1] == ' ') --significant;
-  if (significant == 0) return nullptr;
-
+  if (key.Blank) return nullptr;
   if (!table.Loaded) LoadAdditionTable(table);
   const std::int64_t found = table.Index.Find(lookup, key);
   if (found == -ENOMEM) FailSystem("Read addition file", -ENOMEM);

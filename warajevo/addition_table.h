@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -53,13 +54,32 @@ std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
 struct AdditionKey {
   std::string_view Bytes;
   std::uint32_t Hash = 0;
+  bool Blank = true;  // empty or blanks only: it finds nothing
 };
 AdditionKey MakeAdditionKey(std::string_view key);
 
 // Whether the `key.size()` bytes at `record_bytes` equal the key's: one or
 // two word loads for the short keys of the lookups (codes of four bytes,
 // file names of nine), the library's compare for longer ones.
-bool KeyBytesEqual(const unsigned char* record_bytes, std::string_view key);
+inline bool KeyBytesEqual(const unsigned char* record_bytes, std::string_view key) {
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  const std::size_t length = key.size();
+  std::uint64_t a = 0, b = 0, c = 0, d = 0;
+  if (length >= 8 && length <= 16) {
+    std::memcpy(&a, record_bytes, 8);
+    std::memcpy(&b, k, 8);
+    std::memcpy(&c, record_bytes + length - 8, 8);
+    std::memcpy(&d, k + length - 8, 8);
+  } else if (length >= 4 && length < 8) {
+    std::memcpy(&a, record_bytes, 4);
+    std::memcpy(&b, k, 4);
+    std::memcpy(&c, record_bytes + length - 4, 4);
+    std::memcpy(&d, k + length - 4, 4);
+  } else {
+    return std::memcmp(record_bytes, k, length) == 0;
+  }
+  return ((a ^ b) | (c ^ d)) == 0;
+}
 
 class AdditionIndex {
  public:

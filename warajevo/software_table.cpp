@@ -151,8 +151,11 @@ std::string_view FieldOf(const SoftwareTable& table, const unsigned char* record
 // A field's text as its column takes it: at most `max_length` bytes, up to
 // the first NUL.
 std::string_view ColumnText(std::string_view field, std::size_t max_length) {
-  const std::string_view text = field.substr(0, max_length);
-  return text.substr(0, text.find('\0'));
+  const std::size_t limit = field.size() < max_length ? field.size() : max_length;
+  // A few bytes: a loop costs less than a call.
+  std::size_t length = 0;
+  while (length < limit && field[length] != '\0') ++length;
+  return field.substr(0, length);
 }
 
 // The code columns take four characters of their fields, the file name ten;
@@ -184,16 +187,19 @@ const char* ExtensionOf(unsigned char kind) {
   }
 }
 
-// The file name from the matched file entry: its base name, the extension
-// its kind gives, in capitals; nothing without a match.
+// The file name from the matched file entry: its base name (up to a NUL),
+// the extension its kind gives, in capitals; nothing without a match.
 void SetFileEntry(const unsigned char* found, char (&file_name)[13]) {
-  if (found == nullptr) {
+  std::size_t length = 0;
+  if (found != nullptr) {
+    const unsigned char* name = found + kEntryNameStart;
+    for (; length < kEntryNameLength && name[length] != '\0'; ++length)
+      file_name[length] = AsciiUpper(static_cast<char>(name[length]));
+    // Four characters and the terminator; the extensions are capitals.
+    std::memcpy(file_name + length, ExtensionOf(found[kAdditionKind]), 5);
+  } else {
     file_name[0] = '\0';
-    return;
   }
-  SetColumn(file_name, AdditionBytes(found, kEntryNameStart, kEntryNameLength));
-  std::strcat(file_name, ExtensionOf(found[kAdditionKind]));
-  for (char* c = file_name; *c != '\0'; ++c) *c = AsciiUpper(*c);
 }
 
 // The directory of the matched file entry, without its trailing blanks (the
