@@ -9,22 +9,19 @@
 #include "platform/program_exit.h"
 
 namespace vorlik {
-namespace {
-
-std::size_t SlotOf(const char* text) {
-  return HashBytes(text) % kGameDirSlots;
-}
-
-}  // namespace
 
 void AddGameDir(GameDirList& list, std::string_view text) {
   char upper[kMaxGameDirLength + 1];
   SetColumn(upper, text);
-  for (char* c = upper; *c != '\0'; ++c) *c = AsciiUpper(BlankLineBreak(*c));
+  std::size_t length = 0;
+  for (; upper[length] != '\0'; ++length) upper[length] = AsciiUpper(BlankLineBreak(upper[length]));
 
-  std::size_t slot = SlotOf(upper);
+  // Equal texts with their terminators: an entry longer or shorter differs
+  // at the terminator of the shorter one at the latest.
+  std::size_t slot =
+      HashBytes(reinterpret_cast<const unsigned char*>(upper), length) % kGameDirSlots;
   for (; list.Slots[slot] != 0; slot = (slot + 1) % kGameDirSlots) {
-    if (std::strcmp(list.Entries[list.Slots[slot] - 1], upper) == 0) return;
+    if (std::memcmp(list.Entries[list.Slots[slot] - 1], upper, length + 1) == 0) return;
   }
   if (list.Count == kMaxGameDirs) Fail("Too many different paths found - max is 254\n");
   std::memcpy(list.Entries[list.Count], upper, sizeof upper);
