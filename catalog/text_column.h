@@ -25,8 +25,7 @@ inline constexpr bool kWordScan = std::endian::native == std::endian::little;
 
 // The place of the first NUL byte in `word` (taken from memory), or 8.
 inline std::size_t FirstNulOf(std::uint64_t word) {
-  const std::uint64_t marks =
-      (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
+  const std::uint64_t marks = (word - 0x0101010101010101u) & ~word & 0x8080808080808080u;
   return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 

@@ -14,7 +14,6 @@ namespace {
 // The text of no entry; not a null view, which cannot be copied from.
 constexpr std::string_view kNoText = "";
 
-
 // Entry numbers are 16 bits: no entry lies beyond the 65535th record.
 constexpr std::size_t kMaxEntryNumber = 65535;
 void CloseIfOpen(int& handle) {

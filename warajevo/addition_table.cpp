@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "platform/file_system.h"
 #include "platform/byte_hash.h"
+#include "platform/file_system.h"
 #include "platform/program_exit.h"
 #include "platform/whole_file.h"
 
@@ -46,7 +46,6 @@ int KindAnswered(unsigned char record_kind) {
 bool Answers(AdditionLookup lookup, unsigned char record_kind) {
   return KindAnswered(record_kind) == static_cast<int>(lookup);
 }
-
 
 // Where the records lie as the table header gives it.
 struct AdditionLayout {
@@ -219,8 +218,7 @@ std::int64_t AdditionIndex::Find(AdditionLookup lookup, const AdditionKey& key) 
     if (slot == 0) return kNotFound;
     if (HashBits(slot) != HashBits(key.Hash)) continue;
     const std::size_t record = (slot & kRecordMask) - 1;
-    if (KeyBytesEqual(Record(record) + start, bytes))
-      return static_cast<std::int64_t>(record);
+    if (KeyBytesEqual(Record(record) + start, bytes)) return static_cast<std::int64_t>(record);
   }
 }
 

@@ -140,8 +140,8 @@ TEST(TextColumn, CopiesUpToTheLimitAndStopsAtNul) {
 // at any place, into a column that held a longer text before.
 TEST(TextColumn, CopiesEveryLengthAndStopsAtANulAnywhere) {
   const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
-  for (const std::size_t limit : {std::size_t{7}, std::size_t{8}, std::size_t{9},
-                                  std::size_t{16}, std::size_t{17}, std::size_t{26}}) {
+  for (const std::size_t limit : {std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16},
+                                  std::size_t{17}, std::size_t{26}}) {
     for (std::size_t length = 0; length <= letters.size(); ++length) {
       for (std::size_t nul = 0; nul <= length; ++nul) {
         std::string source = letters.substr(0, length);
