@@ -37,24 +37,6 @@ static_assert(kMaxCatalogueLine == sizeof(CatalogueEntry) + 1);
 constexpr std::size_t kLongestColumn = sizeof(CatalogueEntry::Title) - 1;
 constexpr std::size_t kLineRoom = kMaxCatalogueLine + kLongestColumn;
 
-// The length of the text in the first `Capacity` bytes of `column`: up to
-// its first NUL.
-template <std::size_t Capacity>
-std::size_t TextLength(const char* column) {
-  std::size_t i = 0;
-  if constexpr (kWordScan) {
-    for (; i + 8 <= Capacity; i += 8) {
-      std::uint64_t word;
-      std::memcpy(&word, column + i, 8);
-      const std::size_t nul = FirstNulOf(word);
-      if (nul < 8) return i + nul;
-    }
-  }
-  for (; i < Capacity; ++i)
-    if (column[i] == '\0') return i;
-  return Capacity;
-}
-
 // Appends the text of `column` (up to its terminator, at most its capacity),
 // filled with blanks on the right up to `Width` (a longer text is written
 // whole), then `separator`; returns the position after it. CR, LF and 0x1A
@@ -64,7 +46,7 @@ char* PutColumn(char* out, const char (&column)[N], char separator) {
   constexpr std::size_t kCapacity = N - 1;
   static_assert(Width <= kCapacity && kCapacity <= kLongestColumn);
   std::memcpy(out, column, kCapacity);
-  const std::size_t length = TextLength<kCapacity>(column);
+  const std::size_t length = TextLength(column, kCapacity);
   if constexpr (Width > 0) std::memset(out + length, ' ', Width);
   out += length > Width ? length : Width;
   *out++ = separator;

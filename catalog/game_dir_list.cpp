@@ -9,12 +9,26 @@
 #include "platform/program_exit.h"
 
 namespace vorlik {
+namespace {
+
+// Each byte as an entry holds it: capitals, CR, LF and 0x1A blanked; one
+// load a byte.
+constexpr struct EntryBytes {
+  char Of[256];
+  constexpr EntryBytes() : Of() {
+    for (int c = 0; c < 256; ++c)
+      Of[c] = AsciiUpper(BlankLineBreak(static_cast<char>(static_cast<unsigned char>(c))));
+  }
+} kEntryBytes;
+
+}  // namespace
 
 void AddGameDir(GameDirList& list, std::string_view text) {
   char upper[kMaxGameDirLength + 1];
   SetColumn(upper, text);
   std::size_t length = 0;
-  for (; upper[length] != '\0'; ++length) upper[length] = AsciiUpper(BlankLineBreak(upper[length]));
+  for (; upper[length] != '\0'; ++length)
+    upper[length] = kEntryBytes.Of[static_cast<unsigned char>(upper[length])];
 
   // Equal texts with their terminators: an entry longer or shorter differs
   // at the terminator of the shorter one at the latest.

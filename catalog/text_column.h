@@ -29,6 +29,37 @@ inline std::size_t FirstNulOf(std::uint64_t word) {
   return marks == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(marks)) / 8;
 }
 
+// The length of the text in the first `limit` bytes at `text`: up to its
+// first NUL, at most `limit`. Words are read only within those bytes (the
+// last one, or the two halves of a short text, overlapping).
+inline std::size_t TextLength(const char* text, std::size_t limit) {
+  if (kWordScan && limit >= 4) {
+    std::uint64_t word = 0;
+    if (limit >= 8) {
+      std::size_t i = 0;
+      for (; i + 8 <= limit; i += 8) {
+        std::memcpy(&word, text + i, 8);
+        if (const std::size_t nul = FirstNulOf(word); nul < 8) return i + nul;
+      }
+      if (i == limit) return limit;
+      std::memcpy(&word, text + limit - 8, 8);
+      return limit - 8 + FirstNulOf(word);
+    }
+    // The first four bytes below, the last four above: a NUL among the
+    // last four is the first when the first four have none.
+    std::uint32_t half;
+    std::memcpy(&half, text, 4);
+    word = half;
+    std::memcpy(&half, text + limit - 4, 4);
+    word |= std::uint64_t{half} << 32;
+    const std::size_t nul = FirstNulOf(word);
+    return nul < 4 ? nul : nul < 8 ? limit - 8 + nul : limit;
+  }
+  std::size_t length = 0;
+  while (length < limit && text[length] != '\0') ++length;
+  return length;
+}
+
 // Copies at most `max_length` characters of `source` into `target` (room
 // for `max_length` characters plus the terminator) and terminates the text.
 // A NUL among them is copied with the rest and ends the text there, as a

@@ -152,10 +152,7 @@ std::string_view FieldOf(const SoftwareTable& table, const unsigned char* record
 // the first NUL.
 std::string_view ColumnText(std::string_view field, std::size_t max_length) {
   const std::size_t limit = field.size() < max_length ? field.size() : max_length;
-  // A few bytes: a loop costs less than a call.
-  std::size_t length = 0;
-  while (length < limit && field[length] != '\0') ++length;
-  return field.substr(0, length);
+  return field.substr(0, TextLength(field.data(), limit));
 }
 
 // The code columns take four characters of their fields, the file name ten;
@@ -209,8 +206,14 @@ std::string_view DirectoryOf(const unsigned char* found) {
   if (found == nullptr) return {};
   const char* directory = reinterpret_cast<const char*>(found) + kDirectoryStart;
   std::size_t length = kDirectoryLength;
+  // Eight blanks at a time while they are there, then byte by byte.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  for (std::uint64_t word; length >= 9; length -= 8) {
+    std::memcpy(&word, directory + length - 8, 8);
+    if (word != kBlanks) break;
+  }
   while (length > 1 && directory[length - 1] == ' ') --length;
-  length = strnlen(directory, length);
+  length = TextLength(directory, length);
   return length >= 2 ? std::string_view(directory, length) : std::string_view();
 }
 

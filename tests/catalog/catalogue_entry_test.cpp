@@ -157,5 +157,19 @@ TEST(TextColumn, CopiesEveryLengthAndStopsAtANulAnywhere) {
   }
 }
 
+// Every limit on both sides of the word sizes, a NUL at every place inside
+// and just past the limit, and none.
+TEST(TextColumn, TextLengthStopsAtTheFirstNulWithinTheLimit) {
+  for (std::size_t limit = 0; limit <= 24; ++limit) {
+    for (std::size_t nul = 0; nul <= limit + 1; ++nul) {
+      std::string text(32, 'T');
+      if (nul <= limit) text[nul] = '\0';
+      if (nul + 3 <= limit) text[nul + 3] = '\0';  // a later NUL changes nothing
+      EXPECT_EQ(TextLength(text.data(), limit), std::min(nul, limit))
+          << "limit " << limit << ", NUL at " << nul;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vorlik
