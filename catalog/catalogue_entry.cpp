@@ -1,5 +1,8 @@
 #include "catalog/catalogue_entry.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "catalog/text_column.h"
 
 namespace vorlik {
@@ -25,17 +28,27 @@ namespace {
 // line.
 static_assert(kMaxCatalogueLine == sizeof(CatalogueEntry) + 1);
 
-// Appends the text of `column` (up to its terminator, at most its capacity)
-// with CR, LF and 0x1A blanked, filled with blanks on the right up to
-// `Width` (a longer text is written whole), then `separator`; returns the
-// position after it.
+// The line is put together in a buffer with room behind it: a column's text
+// is copied at its whole capacity and its blanks are stored at their
+// longest, both with lengths fixed at compile time, and whatever that puts
+// past the column is overwritten by the columns that follow. Only the
+// advance depends on the text, so a line costs a few dozen stores instead
+// of a test and a store per byte.
+constexpr std::size_t kLongestColumn = sizeof(CatalogueEntry::Title) - 1;
+constexpr std::size_t kLineRoom = kMaxCatalogueLine + kLongestColumn;
+
+// Appends the text of `column` (up to its terminator, at most its capacity),
+// filled with blanks on the right up to `Width` (a longer text is written
+// whole), then `separator`; returns the position after it. CR, LF and 0x1A
+// are blanked afterwards, over the whole line.
 template <std::size_t Width, std::size_t N>
 char* PutColumn(char* out, const char (&column)[N], char separator) {
-  static_assert(Width <= N - 1, "a column's width lies within its capacity");
-  std::size_t length = 0;
-  for (; length < N - 1 && column[length] != '\0'; ++length)
-    *out++ = BlankLineBreak(column[length]);
-  for (; length < Width; ++length) *out++ = ' ';
+  constexpr std::size_t kCapacity = N - 1;
+  static_assert(Width <= kCapacity && kCapacity <= kLongestColumn);
+  std::memcpy(out, column, kCapacity);
+  const std::size_t length = TextLength(column, kCapacity);
+  if constexpr (Width > 0) std::memset(out + length, ' ', Width);
+  out += length > Width ? length : Width;
   *out++ = separator;
   return out;
 }
@@ -43,7 +56,8 @@ char* PutColumn(char* out, const char (&column)[N], char separator) {
 }  // namespace
 
 std::size_t FormatCatalogueLine(const CatalogueEntry& e, char* line) {
-  char* out = line;
+  char room[kLineRoom];
+  char* out = room;
   out = PutColumn<36>(out, e.Title, ' ');
   out = PutColumn<4>(out, e.Year, ' ');
   out = PutColumn<36>(out, e.Publisher, ' ');
@@ -61,9 +75,15 @@ std::size_t FormatCatalogueLine(const CatalogueEntry& e, char* line) {
   out = PutColumn<2>(out, e.Column15, ' ');
   out = PutColumn<0>(out, e.Column16, ' ');
   out = PutColumn<0>(out, e.Column17, ' ');
-  out = PutColumn<0>(out, e.Language, '\r');
-  *out++ = '\n';
-  return static_cast<std::size_t>(out - line);
+  out = PutColumn<0>(out, e.Language, ' ');
+  // Every byte so far is a column's or a separator (a blank): one pass,
+  // which the compiler turns into vector code, blanks the line breaks.
+  const std::size_t length = static_cast<std::size_t>(out - room) - 1;
+  for (std::size_t i = 0; i < length; ++i) room[i] = BlankLineBreak(room[i]);
+  room[length] = '\r';
+  room[length + 1] = '\n';
+  std::memcpy(line, room, kMaxCatalogueLine);
+  return length + 2;
 }
 
 }  // namespace vorlik

@@ -49,23 +49,24 @@ bool IsSkippedKind(std::uint8_t record_kind) {
 }
 
 std::size_t FormatRightAligned(long value, std::size_t width, char* text, std::size_t size) {
-  // The digits from the last one back, then the sign.
-  char reversed[kMaxDecimalLength];
-  std::size_t n = 0;
+  // The digits from the last one back, then the sign, at the buffer's end.
+  char formatted[kMaxDecimalLength];
+  char* const end = formatted + sizeof formatted;
+  char* first = end;
   unsigned long magnitude =
       value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
   do {
-    reversed[n++] = static_cast<char>('0' + magnitude % 10);
+    *--first = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) reversed[n++] = '-';
+  if (value < 0) *--first = '-';
 
-  const std::size_t length = n > width ? n : width;
+  const std::size_t digits = static_cast<std::size_t>(end - first);
+  const std::size_t length = digits > width ? digits : width;
   const std::size_t stored = length < size ? length : size - 1;
-  const std::size_t blanks = length - n;
-  for (std::size_t i = 0; i < stored; ++i) {
-    text[i] = i < blanks ? ' ' : reversed[length - 1 - i];
-  }
+  const std::size_t blanks = length - digits < stored ? length - digits : stored;
+  for (std::size_t i = 0; i < blanks; ++i) text[i] = ' ';
+  for (std::size_t i = blanks; i < stored; ++i) text[i] = *first++;
   text[stored] = '\0';
   return length;
 }

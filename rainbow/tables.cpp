@@ -14,9 +14,6 @@ namespace {
 // The text of no entry; not a null view, which cannot be copied from.
 constexpr std::string_view kNoText = "";
 
-constexpr std::size_t kTextLengthOffset = 2;
-constexpr std::size_t kTextOffset = 3;
-
 // Entry numbers are 16 bits: no entry lies beyond the 65535th record.
 constexpr std::size_t kMaxEntryNumber = 65535;
 void CloseIfOpen(int& handle) {
@@ -62,14 +59,6 @@ void CloseTableFiles(RainbowCatalogue& catalogue) {
     catalogue.DirectoriesReader.Detach();
   }
   for (RainbowTable& table : catalogue.RainbowTables) CloseIfOpen(table.Handle);
-}
-
-std::string_view TableRecordText(const unsigned char* record, std::size_t record_size,
-                                 std::size_t max_length) {
-  std::size_t length = record[kTextLengthOffset];
-  if (length > max_length) length = max_length;
-  if (length > record_size - kTextOffset) length = record_size - kTextOffset;
-  return std::string_view(reinterpret_cast<const char*>(record + kTextOffset), length);
 }
 
 std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,

@@ -94,8 +94,15 @@ void CloseTableFiles(RainbowCatalogue& catalogue);
 // The text of a lookup-table record of `record_size` bytes (at least 3):
 // two bytes not interpreted, the text length at byte 2, the text from byte
 // 3 on; at most `max_length` characters and never past the record's end.
-std::string_view TableRecordText(const unsigned char* record, std::size_t record_size,
-                                 std::size_t max_length);
+inline std::string_view TableRecordText(const unsigned char* record, std::size_t record_size,
+                                        std::size_t max_length) {
+  constexpr std::size_t kTextLengthOffset = 2;
+  constexpr std::size_t kTextOffset = 3;
+  std::size_t length = record[kTextLengthOffset];
+  if (length > max_length) length = max_length;
+  if (length > record_size - kTextOffset) length = record_size - kTextOffset;
+  return std::string_view(reinterpret_cast<const char*>(record + kTextOffset), length);
+}
 
 // The text of entry `entry` (counted from 1; 0 means none) of table
 // `table`, at most `max_length` characters; empty when there is no such
@@ -126,7 +133,14 @@ inline const unsigned char* HeldEntryBytes(const RainbowCatalogue& catalogue, st
 template <std::size_t N>
 void FetchTableText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_t entry,
                     char (&target)[N], std::size_t max_length = N - 1) {
-  SetColumn(target, TableEntryText(catalogue, table, entry, max_length), max_length);
+  // An entry of a held table is taken where it stands, without the call.
+  if (const unsigned char* record = HeldEntryBytes(catalogue, table, entry)) {
+    const std::size_t record_size =
+        static_cast<std::uint16_t>(catalogue.RainbowTables[table].RecordSize);
+    SetColumn(target, TableRecordText(record, record_size, max_length), max_length);
+  } else {
+    SetColumn(target, TableEntryText(catalogue, table, entry, max_length), max_length);
+  }
 }
 
 // Offers the text of every record of the directories table, in file order,

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
+#include "platform/byte_hash.h"
 #include "platform/file_system.h"
-#include "platform/fnv_hash.h"
 #include "platform/program_exit.h"
 #include "platform/whole_file.h"
 
@@ -21,19 +21,8 @@ constexpr std::uint32_t kShortestHeader = 65;
 // length (bytes 10 and 11), both little-endian.
 constexpr std::size_t kLayoutBytes = 12;
 
-// The record number plus one fills the low bits of a slot, the hash bits
-// the rest.
-constexpr unsigned kRecordBits = 25;
-constexpr std::uint32_t kRecordMask = (std::uint32_t{1} << kRecordBits) - 1;
-static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
-              "every record number of a held table fits its slot");
-
 std::size_t KindIndex(AdditionLookup lookup) {
   return static_cast<std::size_t>(lookup);
-}
-
-std::size_t KeyStart(AdditionLookup lookup) {
-  return lookup == AdditionLookup::kFileEntry ? kEntryNameStart : kCodeStart;
 }
 
 // The kind of lookup that a record's kind character answers, or -1.
@@ -56,22 +45,6 @@ int KindAnswered(unsigned char record_kind) {
 
 bool Answers(AdditionLookup lookup, unsigned char record_kind) {
   return KindAnswered(record_kind) == static_cast<int>(lookup);
-}
-
-// FNV-1a over the key bytes, then mixed so that the low bits, which pick the
-// slot, and the top bits, kept in the slot, depend on every byte.
-std::uint32_t HashOf(const unsigned char* bytes, std::size_t length) {
-  std::uint32_t h = Fnv1a(bytes, length);
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  h *= 0xC2B2AE35u;
-  h ^= h >> 16;
-  return h;
-}
-
-std::uint32_t HashBits(std::uint32_t hash) {
-  return hash & ~kRecordMask;
 }
 
 // Where the records lie as the table header gives it.
@@ -147,7 +120,14 @@ std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
 }
 
 AdditionKey MakeAdditionKey(std::string_view key) {
-  return {key, HashOf(reinterpret_cast<const unsigned char*>(key.data()), key.size())};
+  bool blank = true;
+  for (const char c : key) {
+    if (c != ' ') {
+      blank = false;
+      break;
+    }
+  }
+  return {key, HashBytes(key), blank};
 }
 
 int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
@@ -167,7 +147,7 @@ int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
 
 const AdditionIndex::KeyTable* AdditionIndex::TableFor(AdditionLookup lookup,
                                                        std::size_t key_length) {
-  KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key_length];
+  KeyTable& keys = tables_[TableIndex(lookup, key_length)];
   if (keys.Built) return &keys;
   const KindRange& range = ranges_[KindIndex(lookup)];
   const std::size_t start = KeyStart(lookup);
@@ -190,7 +170,8 @@ const AdditionIndex::KeyTable* AdditionIndex::TableFor(AdditionLookup lookup,
       }
       // A key met before keeps its earlier record: the first match wins.
       if (HashBits(slot) == HashBits(hash) &&
-          std::memcmp(Record((slot & kRecordMask) - 1) + start, key, key_length) == 0)
+          KeyBytesEqual(Record((slot & kRecordMask) - 1) + start,
+                        std::string_view(reinterpret_cast<const char*>(key), key_length)))
         return;
     }
   };
@@ -210,7 +191,7 @@ const AdditionIndex::KeyTable* AdditionIndex::TableFor(AdditionLookup lookup,
     const unsigned char* key = record + start;
     // A NUL among the compared bytes never equals a key character.
     if (std::memchr(key, '\0', key_length) != nullptr) continue;
-    const std::uint32_t hash = HashOf(key, key_length);
+    const std::uint32_t hash = HashBytes(key, key_length);
     __builtin_prefetch(&keys.Slots[hash & mask]);
     Pending& next = pending[waiting % kAhead];
     if (waiting >= kAhead) insert(next.Record, next.Hash);
@@ -229,51 +210,21 @@ std::int64_t AdditionIndex::Find(AdditionLookup lookup, const AdditionKey& key) 
   // Compared bytes beyond the record meet the NUL that ends it: no match.
   if (bytes.empty() || start + bytes.size() > kAdditionRecordSize || tables_ == nullptr)
     return kNotFound;
-  const KeyTable* keys = TableFor(lookup, bytes.size());
-  if (keys == nullptr) return -ENOMEM;
+  const KeyTable* keys = &tables_[TableIndex(lookup, bytes.size())];
+  if (!keys->Built && (keys = TableFor(lookup, bytes.size())) == nullptr) return -ENOMEM;
   const std::size_t mask = keys->SlotCount - 1;
   for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
     const Slot slot = keys->Slots[s];
     if (slot == 0) return kNotFound;
     if (HashBits(slot) != HashBits(key.Hash)) continue;
     const std::size_t record = (slot & kRecordMask) - 1;
-    if (std::memcmp(Record(record) + start, bytes.data(), bytes.size()) == 0)
-      return static_cast<std::int64_t>(record);
+    if (KeyBytesEqual(Record(record) + start, bytes)) return static_cast<std::int64_t>(record);
   }
-}
-
-const AdditionIndex::KeyTable* AdditionIndex::BuiltTableFor(AdditionLookup lookup,
-                                                            std::string_view key) const {
-  if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_ == nullptr)
-    return nullptr;
-  const KeyTable& keys = tables_[KindIndex(lookup) * (kMaxKeyLength + 1) + key.size()];
-  return keys.Built ? &keys : nullptr;
-}
-
-void AdditionIndex::PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const {
-  const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
-  if (keys == nullptr) return;
-  __builtin_prefetch(&keys->Slots[key.Hash & (keys->SlotCount - 1)]);
-}
-
-void AdditionIndex::PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const {
-  const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
-  if (keys == nullptr) return;
-  const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
-  if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return;
-  const unsigned char* record = Record((slot & kRecordMask) - 1) + KeyStart(lookup);
-  __builtin_prefetch(record);
-  // The compared bytes and the directory may reach into the next cache line.
-  __builtin_prefetch(record + kAdditionRecordSize - 1 - KeyStart(lookup));
 }
 
 const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
                                     const AdditionKey& key) {
-  const std::string_view bytes = key.Bytes;
-  std::size_t significant = bytes.size();
-  while (significant > 0 && bytes[significant - 1] == ' ') --significant;
-  if (significant == 0) return nullptr;
-
+  if (key.Blank) return nullptr;
   if (!table.Loaded) LoadAdditionTable(table);
   const std::int64_t found = table.Index.Find(lookup, key);
   if (found == -ENOMEM) FailSystem("Read addition file", -ENOMEM);

@@ -13,6 +13,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string_view>
 
@@ -53,8 +54,32 @@ std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
 struct AdditionKey {
   std::string_view Bytes;
   std::uint32_t Hash = 0;
+  bool Blank = true;  // empty or blanks only: it finds nothing
 };
 AdditionKey MakeAdditionKey(std::string_view key);
+
+// Whether the `key.size()` bytes at `record_bytes` equal the key's: one or
+// two word loads for the short keys of the lookups (codes of four bytes,
+// file names of nine), the library's compare for longer ones.
+inline bool KeyBytesEqual(const unsigned char* record_bytes, std::string_view key) {
+  const auto* k = reinterpret_cast<const unsigned char*>(key.data());
+  const std::size_t length = key.size();
+  std::uint64_t a = 0, b = 0, c = 0, d = 0;
+  if (length >= 8 && length <= 16) {
+    std::memcpy(&a, record_bytes, 8);
+    std::memcpy(&b, k, 8);
+    std::memcpy(&c, record_bytes + length - 8, 8);
+    std::memcpy(&d, k + length - 8, 8);
+  } else if (length >= 4 && length < 8) {
+    std::memcpy(&a, record_bytes, 4);
+    std::memcpy(&b, k, 4);
+    std::memcpy(&c, record_bytes + length - 4, 4);
+    std::memcpy(&d, k + length - 4, 4);
+  } else {
+    return std::memcmp(record_bytes, k, length) == 0;
+  }
+  return ((a ^ b) | (c ^ d)) == 0;
+}
 
 class AdditionIndex {
  public:
@@ -77,12 +102,24 @@ class AdditionIndex {
   // kNotFound, or -ENOMEM when the key table it needs cannot be built.
   std::int64_t Find(AdditionLookup lookup, const AdditionKey& key);
 
-  // Hints for a lookup to come, so that its two cache misses (the slot, then
-  // the record it names) overlap other work: the first asks for the key's
-  // slot, the second, once that slot has had time to arrive, for its record.
-  // Neither changes anything; a key table not built yet is left alone.
-  void PrefetchSlot(AdditionLookup lookup, const AdditionKey& key) const;
-  void PrefetchRecord(AdditionLookup lookup, const AdditionKey& key) const;
+  // What to fetch ahead for a lookup to come, so that its two cache misses
+  // (the slot, then the record it names) overlap other work: the key's slot,
+  // and, once that slot has had time to arrive, the bytes of the record it
+  // names; nullptr when there is nothing to fetch (a key table not built
+  // yet is left alone). The caller issues the fetch itself: a function
+  // whose only effect is a fetch counts as doing nothing, and the compiler
+  // may drop its call.
+  const void* SlotToFetch(AdditionLookup lookup, const AdditionKey& key) const {
+    const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
+    return keys == nullptr ? nullptr : &keys->Slots[key.Hash & (keys->SlotCount - 1)];
+  }
+  const unsigned char* RecordToFetch(AdditionLookup lookup, const AdditionKey& key) const {
+    const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
+    if (keys == nullptr) return nullptr;
+    const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
+    if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return nullptr;
+    return Record((slot & kRecordMask) - 1);
+  }
 
  private:
   static constexpr std::size_t kLookupKinds = 4;
@@ -93,6 +130,19 @@ class AdditionIndex {
   // them. Four bytes a slot keep the table small, and the hash bits spare
   // almost every probe that does not match a visit to the record itself.
   using Slot = std::uint32_t;
+  // The record number plus one fills the low bits of a slot, the hash bits
+  // the rest.
+  static constexpr unsigned kRecordBits = 25;
+  static constexpr Slot kRecordMask = (Slot{1} << kRecordBits) - 1;
+  static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
+                "every record number of a held table fits its slot");
+  static Slot HashBits(std::uint32_t hash) { return hash & ~kRecordMask; }
+  static std::size_t KeyStart(AdditionLookup lookup) {
+    return lookup == AdditionLookup::kFileEntry ? kEntryNameStart : kCodeStart;
+  }
+  static std::size_t TableIndex(AdditionLookup lookup, std::size_t key_length) {
+    return static_cast<std::size_t>(lookup) * (kMaxKeyLength + 1) + key_length;
+  }
   // The records that answer one kind of lookup, keyed by their bytes of one
   // length; built at the first lookup that needs it.
   struct FreeSlots {
@@ -115,7 +165,12 @@ class AdditionIndex {
   // nullptr when its memory cannot be had.
   const KeyTable* TableFor(AdditionLookup lookup, std::size_t key_length);
   // The built key table for a lookup's key, or nullptr.
-  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const;
+  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const {
+    if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_ == nullptr)
+      return nullptr;
+    const KeyTable& keys = tables_[TableIndex(lookup, key.size())];
+    return keys.Built ? &keys : nullptr;
+  }
 
   const unsigned char* table_ = nullptr;
   std::size_t record_count_ = 0;

@@ -1,5 +1,7 @@
 #include "warajevo/dbfcat.h"
 
+#include <iterator>
+
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
 #include "catalog/progress.h"
@@ -35,13 +37,22 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   bool have_keys = false;
   while (const unsigned char* record = ReadSoftwareRecord(software)) {
     if (!have_keys) keys = KeysOf(software, record);
-    PrefetchRecords(index, keys);
+    for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
+      if (const unsigned char* found = index.RecordToFetch(kRecordLookups[i], keys.Keys[i])) {
+        // A record may reach into the next cache line.
+        __builtin_prefetch(found);
+        __builtin_prefetch(found + kAdditionRecordSize - 1);
+      }
+    }
     RecordKeys next_keys;
     const unsigned char* next = PeekSoftwareRecord(software);
     have_keys = next != nullptr;
     if (have_keys) {
       next_keys = KeysOf(software, next);
-      PrefetchSlots(index, next_keys);
+      for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
+        if (const void* slot = index.SlotToFetch(kRecordLookups[i], next_keys.Keys[i]))
+          __builtin_prefetch(slot);
+      }
     }
     ++state.RecordCount;
     ShowProgress(state.RecordCount);

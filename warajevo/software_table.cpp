@@ -151,8 +151,8 @@ std::string_view FieldOf(const SoftwareTable& table, const unsigned char* record
 // A field's text as its column takes it: at most `max_length` bytes, up to
 // the first NUL.
 std::string_view ColumnText(std::string_view field, std::size_t max_length) {
-  const std::string_view text = field.substr(0, max_length);
-  return text.substr(0, text.find('\0'));
+  const std::size_t limit = field.size() < max_length ? field.size() : max_length;
+  return field.substr(0, TextLength(field.data(), limit));
 }
 
 // The code columns take four characters of their fields, the file name ten;
@@ -184,16 +184,19 @@ const char* ExtensionOf(unsigned char kind) {
   }
 }
 
-// The file name from the matched file entry: its base name, the extension
-// its kind gives, in capitals; nothing without a match.
+// The file name from the matched file entry: its base name (up to a NUL),
+// the extension its kind gives, in capitals; nothing without a match.
 void SetFileEntry(const unsigned char* found, char (&file_name)[13]) {
-  if (found == nullptr) {
+  std::size_t length = 0;
+  if (found != nullptr) {
+    const unsigned char* name = found + kEntryNameStart;
+    for (; length < kEntryNameLength && name[length] != '\0'; ++length)
+      file_name[length] = AsciiUpper(static_cast<char>(name[length]));
+    // Four characters and the terminator; the extensions are capitals.
+    std::memcpy(file_name + length, ExtensionOf(found[kAdditionKind]), 5);
+  } else {
     file_name[0] = '\0';
-    return;
   }
-  SetColumn(file_name, AdditionBytes(found, kEntryNameStart, kEntryNameLength));
-  std::strcat(file_name, ExtensionOf(found[kAdditionKind]));
-  for (char* c = file_name; *c != '\0'; ++c) *c = AsciiUpper(*c);
 }
 
 // The directory of the matched file entry, without its trailing blanks (the
@@ -203,8 +206,14 @@ std::string_view DirectoryOf(const unsigned char* found) {
   if (found == nullptr) return {};
   const char* directory = reinterpret_cast<const char*>(found) + kDirectoryStart;
   std::size_t length = kDirectoryLength;
+  // Eight blanks at a time while they are there, then byte by byte.
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  for (std::uint64_t word; length >= 9; length -= 8) {
+    std::memcpy(&word, directory + length - 8, 8);
+    if (word != kBlanks) break;
+  }
   while (length > 1 && directory[length - 1] == ' ') --length;
-  length = strnlen(directory, length);
+  length = TextLength(directory, length);
   return length >= 2 ? std::string_view(directory, length) : std::string_view();
 }
 
@@ -218,16 +227,6 @@ RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record) {
   keys.Keys[2] = MakeAdditionKey(ColumnText(FieldOf(table, record, kMaterjezik), kCodeLength));
   keys.Keys[3] = MakeAdditionKey(traka.empty() ? std::string_view() : traka.substr(1));
   return keys;
-}
-
-void PrefetchSlots(const AdditionIndex& index, const RecordKeys& keys) {
-  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    index.PrefetchSlot(kRecordLookups[i], keys.Keys[i]);
-}
-
-void PrefetchRecords(const AdditionIndex& index, const RecordKeys& keys) {
-  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    index.PrefetchRecord(kRecordLookups[i], keys.Keys[i]);
 }
 
 void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,

@@ -84,8 +84,6 @@ RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record);
 
 // Hints for a record's lookups: first its keys' slots, then, once they have
 // had time to arrive, the records they name.
-void PrefetchSlots(const AdditionIndex& index, const RecordKeys& keys);
-void PrefetchRecords(const AdditionIndex& index, const RecordKeys& keys);
 
 // Fills the catalogue entry from `record`, whose lookup keys are `keys`,
 // with the texts that ADDITION.DBF gives, and offers the file entry's

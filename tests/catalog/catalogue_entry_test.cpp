@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "catalog/text_column.h"
@@ -132,6 +134,41 @@ TEST(TextColumn, CopiesUpToTheLimitAndStopsAtNul) {
   EXPECT_STREQ(column, "AB");
   SetColumn(column, std::string_view("ABCD"), 3);
   EXPECT_STREQ(column, "ABC");
+}
+
+// Texts on both sides of every word boundary, cut by the limit or by a NUL
+// at any place, into a column that held a longer text before.
+TEST(TextColumn, CopiesEveryLengthAndStopsAtANulAnywhere) {
+  const std::string letters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  for (const std::size_t limit : {std::size_t{7}, std::size_t{8}, std::size_t{9}, std::size_t{16},
+                                  std::size_t{17}, std::size_t{26}}) {
+    for (std::size_t length = 0; length <= letters.size(); ++length) {
+      for (std::size_t nul = 0; nul <= length; ++nul) {
+        std::string source = letters.substr(0, length);
+        if (nul < length) source[nul] = '\0';
+        char column[27];
+        std::memset(column, 'z', sizeof column);
+        SetText(column, limit, source);
+        const std::string expected = source.substr(0, std::min({limit, length, nul}));
+        EXPECT_EQ(std::string(column), expected)
+            << "limit " << limit << ", length " << length << ", NUL at " << nul;
+      }
+    }
+  }
+}
+
+// Every limit on both sides of the word sizes, a NUL at every place inside
+// and just past the limit, and none.
+TEST(TextColumn, TextLengthStopsAtTheFirstNulWithinTheLimit) {
+  for (std::size_t limit = 0; limit <= 24; ++limit) {
+    for (std::size_t nul = 0; nul <= limit + 1; ++nul) {
+      std::string text(32, 'T');
+      if (nul <= limit) text[nul] = '\0';
+      if (nul + 3 <= limit) text[nul + 3] = '\0';  // a later NUL changes nothing
+      EXPECT_EQ(TextLength(text.data(), limit), std::min(nul, limit))
+          << "limit " << limit << ", NUL at " << nul;
+    }
+  }
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
       std::string record(record_length, ' ');
       record[0] = (random() % 4 == 0) ? '*' : ' ';
       record[1] = kinds[random() % kinds.size()];
-      for (std::size_t j = 2; j < 14; ++j) record[j] = alphabet[random() % alphabet.size()];
+      for (std::size_t j = 2; j < 26; ++j) record[j] = alphabet[random() % alphabet.size()];
       for (std::size_t j = kAdditionRecordSize; j < record_length; ++j)
         record[j] = added_bytes[random() % added_bytes.size()];
       // The last record is partial: it counts when its first 61 bytes are there.
@@ -73,13 +73,38 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
     for (int q = 0; q < 60; ++q) {
       const std::size_t which = random() % sizeof lookup_kinds;
       const char kind = lookup_kinds[which];
+      // Keys of every length the compare treats apart (up to 3, 4 to 7, 8 to
+      // 16, longer), half of them taken from a record so that long keys
+      // match too.
       std::string key;
-      const std::size_t length = 1 + random() % 10;
-      for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
+      const std::size_t length = 1 + random() % 20;
+      if (q % 2 == 0) {
+        const std::size_t from = (random() % (records + 1)) * record_length + (kind == 0 ? 3 : 2);
+        key = table.substr(from < table.size() ? from : 0, length);
+      }
+      if (key.size() != length || key.find('\0') != std::string::npos) {
+        key.clear();
+        for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
+      }
       ASSERT_EQ(index.Find(lookups[which], MakeAdditionKey(key)),
                 ScanAddition(table, record_length, kind, key))
           << "round " << round << " records of " << record_length << " kind " << int(kind)
           << " key '" << key << "'";
+    }
+  }
+}
+
+// Every length on both sides of the word sizes, a difference at every
+// place: the first, the last and those where two loads overlap.
+TEST(AdditionIndex, KeyBytesDifferAtAnyPlace) {
+  const std::string record(24, 'K');
+  const auto* bytes = reinterpret_cast<const unsigned char*>(record.data());
+  for (std::size_t length = 0; length <= record.size(); ++length) {
+    EXPECT_TRUE(KeyBytesEqual(bytes, std::string(length, 'K'))) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string key(length, 'K');
+      key[at] = 'k';
+      EXPECT_FALSE(KeyBytesEqual(bytes, key)) << "length " << length << ", at " << at;
     }
   }
 }

@@ -385,7 +385,9 @@ TEST(DbfcatRun, RecordMapping) {
       FileEntryRecord('M', "CARTRID", "A") +                    // one character: no directory
       FileEntryRecord('S', "SNAP", "AB") +                      // two characters: a directory
       FileEntryRecord('S', std::string("NU\0LL", 5), "X\\Y") +  // name ends at its NUL
-      FileEntryRecord('T', "GALAXIAN", "SHOULD\\NOT\\BE\\FOUND");
+      FileEntryRecord('T', "GALAXIAN", "SHOULD\\NOT\\BE\\FOUND") +
+      FileEntryRecord('T', "FULLDIR", std::string(34, 'D') + "Z") +      // all 35 characters
+      FileEntryRecord('T', "INNER", "AB" + std::string(14, ' ') + "C");  // blanks inside stay
   const std::vector<Case> cases = {
       {"deleted code record found first, 'V' of the same code not taken",
        {"", "Pebble", "PB", "SIM", "1982", "+2  ", "HR", "Xstarfall "},
@@ -408,6 +410,12 @@ TEST(DbfcatRun, RecordMapping) {
       {"empty tape field looks nothing up",
        {"", "Empty Tape", "", "", "", "", "", std::string("\0GALAXIAN", 9)},
        Line("Empty Tape", "", "    ", " 48", "", "    ", "Eng")},
+      {"directory of the whole field",
+       {"", "Full", "", "", "", "", "", "XFULLDIR  "},
+       Line("Full", "", "    ", " 48", "FULLDIR .TAP", "    ", "Eng")},
+      {"directory with blanks inside",
+       {"", "Inner", "", "", "", "", "", "XINNER    "},
+       Line("Inner", "", "    ", " 48", "INNER   .TAP", "    ", "Eng")},
   };
   std::vector<SoftwareRow> rows;
   std::string expected;
@@ -424,7 +432,12 @@ TEST(DbfcatRun, RecordMapping) {
   EXPECT_EQ(dir.Read("PATHS.INI"),
             "GameDir                = GAMES\\SPACE\r\n"
             "GameDir                = AB\r\n"
-            "GameDir                = X\\Y\r\n");
+            "GameDir                = X\\Y\r\n"
+            "GameDir                = " +
+                std::string(34, 'D') +
+                "Z\r\n"
+                "GameDir                = AB" +
+                std::string(14, ' ') + "C\r\n");
 }
 
 // A code is compared over all four of its characters, blanks included: a
