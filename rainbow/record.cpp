@@ -10,8 +10,6 @@ namespace {
 constexpr std::size_t kBaseWidth = 8;
 constexpr std::size_t kMaxExtension = 4;  // the dot and three characters
 constexpr std::size_t kFileNameWidth = 12;
-// A long of 64 bits has at most 19 digits, and its sign.
-constexpr std::size_t kMaxDecimalLength = 20;
 // The language column has room for four characters; a language is given by
 // its first three.
 constexpr std::size_t kLanguageLength = 3;
@@ -48,36 +46,13 @@ bool IsSkippedKind(std::uint8_t record_kind) {
   return kind == 4 || kind == 7 || kind == 31;
 }
 
-std::size_t FormatRightAligned(long value, std::size_t width, char* text, std::size_t size) {
-  // The digits from the last one back, then the sign, at the buffer's end.
-  char formatted[kMaxDecimalLength];
-  char* const end = formatted + sizeof formatted;
-  char* first = end;
-  unsigned long magnitude =
-      value < 0 ? 0ul - static_cast<unsigned long>(value) : static_cast<unsigned long>(value);
-  do {
-    *--first = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *--first = '-';
-
-  const std::size_t digits = static_cast<std::size_t>(end - first);
-  const std::size_t length = digits > width ? digits : width;
-  const std::size_t stored = length < size ? length : size - 1;
-  const std::size_t blanks = length - digits < stored ? length - digits : stored;
-  for (std::size_t i = 0; i < blanks; ++i) text[i] = ' ';
-  for (std::size_t i = blanks; i < stored; ++i) text[i] = *first++;
-  text[stored] = '\0';
-  return length;
-}
-
 void FormatYear(std::uint16_t year_number, char (&year)[5]) {
   if (year_number > 9999) {
     SetColumn(year, "1982");
   } else if (year_number == 0) {
     SetColumn(year, "    ");
   } else {
-    FormatRightAligned(year_number, 4, year);
+    FormatRightAligned<4>(year_number, year);
   }
 }
 
@@ -90,7 +65,7 @@ void FormatColumn11(std::uint32_t number, char (&column)[8]) {
   if (number > 9999999) {
     SetColumn(column, "+");
   } else {
-    FormatRightAligned(static_cast<long>(number), 7, column);
+    FormatRightAligned<7>(number, column);
   }
 }
 

@@ -35,14 +35,16 @@ MainRecord ReadMainRecord(const unsigned char* bytes);
 // Records of the kinds 4, 7 and 31 (low 5 bits) are not converted.
 bool IsSkippedKind(std::uint8_t record_kind);
 
-// `value` in decimal, right-aligned in `width` places, as "%*ld" formats
-// it: a "-" before a negative number, and a number longer than `width`
-// takes the room it needs. At most `size` - 1 characters and the terminator
-// are stored; the result is the length of the whole text.
-std::size_t FormatRightAligned(long value, std::size_t width, char* text, std::size_t size);
-template <std::size_t N>
-std::size_t FormatRightAligned(long value, std::size_t width, char (&text)[N]) {
-  return FormatRightAligned(value, width, text, N);
+// `value`, which has at most `Width` digits, in decimal, right-aligned in
+// `Width` places with blanks before it as "%*u" formats it, and the
+// terminator: one fixed loop over the places.
+template <std::size_t Width>
+void FormatRightAligned(std::uint32_t value, char (&text)[Width + 1]) {
+  text[Width - 1] = static_cast<char>('0' + value % 10);
+  value /= 10;
+  for (std::size_t place = Width - 1; place-- > 0; value /= 10)
+    text[place] = value != 0 ? static_cast<char>('0' + value % 10) : ' ';
+  text[Width] = '\0';
 }
 
 // "    " for 0, the year right-aligned in four places, "1982" above 9999.

@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -91,30 +90,25 @@ TEST(RecordColumns, YearMemoryAndNumbers) {
   }
 }
 
-// The numbers are formatted by hand; they must come out as "%*ld" gives
-// them, into the column sizes that use them and into room to spare.
-template <std::size_t N>
-void ExpectAsPrintf(long value, int width) {
-  char by_hand[N];
-  char by_printf[N];
-  std::memset(by_hand, '#', N);
-  const std::size_t length = FormatRightAligned(value, static_cast<std::size_t>(width), by_hand);
-  const int expected = std::snprintf(by_printf, N, "%*ld", width, value);
-  EXPECT_EQ(length, static_cast<std::size_t>(expected)) << value << " in " << width;
-  EXPECT_STREQ(by_hand, by_printf) << value << " in " << width;
+// The numbers are formatted by hand; they must come out as "%*u" gives
+// them, at every count of digits the width holds.
+template <std::size_t Width>
+void ExpectAsPrintfAtEveryLength() {
+  for (std::uint32_t top = 1, digits = 1; digits <= Width; top *= 10, ++digits) {
+    for (const std::uint32_t value : {top - 1, top, 7 * top + 3, 10 * top - 1}) {
+      char by_hand[Width + 1];
+      char by_printf[Width + 1];
+      std::memset(by_hand, '#', sizeof by_hand);
+      FormatRightAligned<Width>(value, by_hand);
+      std::snprintf(by_printf, sizeof by_printf, "%*u", static_cast<int>(Width), value);
+      EXPECT_STREQ(by_hand, by_printf) << value << " in " << Width;
+    }
+  }
 }
 
 TEST(FormatRightAligned, AsPrintfGivesIt) {
-  const long values[] = {0,       1,        -1,       9,        10,          85,      999,
-                         1000,    9999,     10000,    -999,     -1000,       9999999, 10000000,
-                         -999999, -9999999, LONG_MAX, LONG_MIN, LONG_MIN + 1};
-  for (long value : values) {
-    for (int width : {0, 1, 4, 7, 12, 30}) {
-      ExpectAsPrintf<5>(value, width);
-      ExpectAsPrintf<8>(value, width);
-      ExpectAsPrintf<40>(value, width);
-    }
-  }
+  ExpectAsPrintfAtEveryLength<4>();
+  ExpectAsPrintfAtEveryLength<7>();
 }
 
 }  // namespace
