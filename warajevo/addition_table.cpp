@@ -81,9 +81,21 @@ AdditionLayout ReadAdditionLayout(int handle, std::int64_t file_size) {
   if (record_length >= kAdditionRecordSize) layout.RecordLength = record_length;
   return layout;
 }
+}  // namespace
 
-// Reads the records of ADDITION.DBF, as far as its size at the open, into
-// one allocation, and indexes them.
+std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
+                                   std::size_t record_length) {
+  if (record_length <= kAdditionRecordSize) return size;
+  std::size_t count = 0;
+  for (std::size_t from = 0; from + kAdditionRecordSize <= size; from += record_length) {
+    // Each record moves to where it would stand without the added bytes, at
+    // or before its place, so none is overwritten before it has moved.
+    std::memmove(bytes + count * kAdditionRecordSize, bytes + from, kAdditionRecordSize);
+    ++count;
+  }
+  return count * kAdditionRecordSize;
+}
+
 void LoadAdditionTable(AdditionTable& table) {
   const std::int64_t file_size = table.Size;
   const AdditionLayout layout = ReadAdditionLayout(table.Handle, file_size);
@@ -102,21 +114,6 @@ void LoadAdditionTable(AdditionTable& table) {
   }
   if (error != 0) FailSystem("Read addition file", error);
   table.Loaded = true;
-}
-
-}  // namespace
-
-std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
-                                   std::size_t record_length) {
-  if (record_length <= kAdditionRecordSize) return size;
-  std::size_t count = 0;
-  for (std::size_t from = 0; from + kAdditionRecordSize <= size; from += record_length) {
-    // Each record moves to where it would stand without the added bytes, at
-    // or before its place, so none is overwritten before it has moved.
-    std::memmove(bytes + count * kAdditionRecordSize, bytes + from, kAdditionRecordSize);
-    ++count;
-  }
-  return count * kAdditionRecordSize;
 }
 
 AdditionKey MakeAdditionKey(std::string_view key) {
@@ -204,32 +201,8 @@ const AdditionIndex::KeyTable* AdditionIndex::TableFor(AdditionLookup lookup,
   return &keys;
 }
 
-std::int64_t AdditionIndex::Find(AdditionLookup lookup, const AdditionKey& key) {
-  const std::size_t start = KeyStart(lookup);
-  const std::string_view bytes = key.Bytes;
-  // Compared bytes beyond the record meet the NUL that ends it: no match.
-  if (bytes.empty() || start + bytes.size() > kAdditionRecordSize || tables_ == nullptr)
-    return kNotFound;
-  const KeyTable* keys = &tables_[TableIndex(lookup, bytes.size())];
-  if (!keys->Built && (keys = TableFor(lookup, bytes.size())) == nullptr) return -ENOMEM;
-  const std::size_t mask = keys->SlotCount - 1;
-  for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
-    const Slot slot = keys->Slots[s];
-    if (slot == 0) return kNotFound;
-    if (HashBits(slot) != HashBits(key.Hash)) continue;
-    const std::size_t record = (slot & kRecordMask) - 1;
-    if (KeyBytesEqual(Record(record) + start, bytes)) return static_cast<std::int64_t>(record);
-  }
-}
-
-const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
-                                    const AdditionKey& key) {
-  if (key.Blank) return nullptr;
-  if (!table.Loaded) LoadAdditionTable(table);
-  const std::int64_t found = table.Index.Find(lookup, key);
-  if (found == -ENOMEM) FailSystem("Read addition file", -ENOMEM);
-  if (found == AdditionIndex::kNotFound) return nullptr;
-  return table.Index.Record(static_cast<std::size_t>(found));
+void FailAdditionIndex() {
+  FailSystem("Read addition file", -ENOMEM);
 }
 
 }  // namespace vorlik

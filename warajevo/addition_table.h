@@ -10,6 +10,7 @@
 // instead of a scan of the table.
 #pragma once
 
+#include <cerrno>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -100,7 +101,24 @@ class AdditionIndex {
 
   // The first record that answers `lookup` with `key` (no NUL inside),
   // kNotFound, or -ENOMEM when the key table it needs cannot be built.
-  std::int64_t Find(AdditionLookup lookup, const AdditionKey& key);
+  // Inline: it is the inner step of every lookup of a conversion.
+  std::int64_t Find(AdditionLookup lookup, const AdditionKey& key) {
+    const std::size_t start = KeyStart(lookup);
+    const std::string_view bytes = key.Bytes;
+    // Compared bytes beyond the record meet the NUL that ends it: no match.
+    if (bytes.empty() || start + bytes.size() > kAdditionRecordSize || tables_ == nullptr)
+      return kNotFound;
+    const KeyTable* keys = &tables_[TableIndex(lookup, bytes.size())];
+    if (!keys->Built && (keys = TableFor(lookup, bytes.size())) == nullptr) return -ENOMEM;
+    const std::size_t mask = keys->SlotCount - 1;
+    for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
+      const Slot slot = keys->Slots[s];
+      if (slot == 0) return kNotFound;
+      if (HashBits(slot) != HashBits(key.Hash)) continue;
+      const std::size_t record = (slot & kRecordMask) - 1;
+      if (KeyBytesEqual(Record(record) + start, bytes)) return static_cast<std::int64_t>(record);
+    }
+  }
 
   // What to fetch ahead for a lookup to come, so that its two cache misses
   // (the slot, then the record it names) overlap other work: the key's slot,
@@ -190,11 +208,24 @@ struct AdditionTable {
   AdditionIndex Index;
 };
 
+// Reads the records of ADDITION.DBF, as far as its size at the open, into
+// one allocation, and indexes them; a failure ends the run.
+void LoadAdditionTable(AdditionTable& table);
+// Ends the run: a key table's memory could not be had.
+[[noreturn]] void FailAdditionIndex();
+
 // Looks `key` up: the matching record (kAdditionRecordSize bytes), or
 // nullptr. A key of blanks only finds nothing and touches no file; the
 // first lookup that does reads the table, and a failure to read it or to
 // index it ends the run.
-const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
-                                    const AdditionKey& key);
+inline const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
+                                           const AdditionKey& key) {
+  if (key.Blank) return nullptr;
+  if (!table.Loaded) LoadAdditionTable(table);
+  const std::int64_t found = table.Index.Find(lookup, key);
+  if (found == -ENOMEM) FailAdditionIndex();
+  if (found == AdditionIndex::kNotFound) return nullptr;
+  return table.Index.Record(static_cast<std::size_t>(found));
+}
 
 }  // namespace vorlik
