@@ -21,7 +21,7 @@ void ResetCatalogue() {
   g_catalogue = CatalogueOutput{};
 }
 
-void OpenCatalogueFile(const char* name) {
+void OpenCatalogueFile(CatalogueOutput& output, const char* name) {
   bool locked = false;
   const int handle = OpenOutput(name, OpenMode::kAppendCreate, locked);
   if (handle < 0) FailSystem("Open destination file", handle);
@@ -36,9 +36,9 @@ void OpenCatalogueFile(const char* name) {
     Files().Close(handle);
     FailSystem("Open destination file", regular);
   }
-  g_catalogue.Destination = handle;
-  g_catalogue.DestinationSize = size;
-  g_catalogue.DestinationRegular = regular == 1;
+  output.Destination = handle;
+  output.DestinationSize = size;
+  output.DestinationRegular = regular == 1;
 }
 
 int WriteWhole(int handle, std::string_view bytes) {
@@ -68,12 +68,12 @@ void WriteCatalogueLine(CatalogueOutput& output) {
   EndIfStopRequested();
 }
 
-void FinishCatalogueFile() {
-  const int handle = g_catalogue.Destination;
+void FinishCatalogueFile(CatalogueOutput& output) {
+  const int handle = output.Destination;
   if (handle < 0) return;
   // A FIFO or a device has nothing to flush (and fsync refuses it).
-  const int flushed = g_catalogue.DestinationRegular ? Files().Flush(handle) : 0;
-  g_catalogue.Destination = -1;
+  const int flushed = output.DestinationRegular ? Files().Flush(handle) : 0;
+  output.Destination = -1;
   // A close that fails may mean lines that never reach the disk (a
   // network file system reports its write-back there), so it is checked.
   const int closed = Files().Close(handle);
@@ -81,10 +81,10 @@ void FinishCatalogueFile() {
   if (closed != 0) FailSystem("Write to destination file", closed);
 }
 
-void CloseCatalogueFile() {
-  if (g_catalogue.Destination < 0) return;
-  Files().Close(g_catalogue.Destination);
-  g_catalogue.Destination = -1;
+void CloseCatalogueFile(CatalogueOutput& output) {
+  if (output.Destination < 0) return;
+  Files().Close(output.Destination);
+  output.Destination = -1;
 }
 
 }  // namespace vorlik

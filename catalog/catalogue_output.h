@@ -28,8 +28,8 @@ void ResetCatalogue();
 
 // Opens (creating when missing, never truncating) and locks the destination
 // catalogue file `name` of the current directory, matched regardless of
-// case.
-void OpenCatalogueFile(const char* name);
+// case, as `output`'s destination.
+void OpenCatalogueFile(CatalogueOutput& output, const char* name);
 // Appends the output's entry as one whole line to its destination, then
 // ends the run if a stop signal arrived meanwhile.
 void WriteCatalogueLine(CatalogueOutput& output);
@@ -40,9 +40,9 @@ int WriteWhole(int handle, std::string_view bytes);
 // At the end of a complete run: hands the destination's lines on to the
 // device (where it is a regular file) and closes it. A failure of either
 // is "Write to destination file"; the lines written stay.
-void FinishCatalogueFile();
+void FinishCatalogueFile(CatalogueOutput& output);
 // Closes the destination if it is open, without a flush: for the ways to
 // an early end, which nothing may hold up.
-void CloseCatalogueFile();
+void CloseCatalogueFile(CatalogueOutput& output);
 
 }  // namespace vorlik

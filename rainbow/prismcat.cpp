@@ -53,7 +53,7 @@ void ResetPrismcatState() {
 
 void CloseAllPrismcat() {
   PrismcatState& state = Prismcat();
-  CloseCatalogueFile();
+  CloseCatalogueFile(Catalogue());
   CloseTableFiles(state.Tables);
   state.MainReader.Detach();
 }
@@ -67,8 +67,8 @@ void RunPrismcat() {
       "\n");
   PrismcatState& state = Prismcat();
   ReadRainbowConfig(state.Tables);
-  OpenCatalogueFile("RAINBASE.DAT");
   CatalogueOutput& output = Catalogue();
+  OpenCatalogueFile(output, "RAINBASE.DAT");
   SetCatalogueDefaults(output.Entry);
 
   const RainbowTable& main_file = state.Tables.RainbowTables[kMainTable];
@@ -87,7 +87,7 @@ void RunPrismcat() {
     }
     ConvertMainRecord(state, ReadMainRecord(bytes), output);
   }
-  FinishCatalogueFile();
+  FinishCatalogueFile(output);
   CloseAllPrismcat();
   ReadDirectoriesTable(state.Tables, output.GameDirs);
   WritePathsIni(output.GameDirs);

@@ -85,7 +85,7 @@ void CloseAllDbfcat() {
     Files().Close(state.Addition.Handle);
     state.Addition.Handle = -1;
   }
-  CloseCatalogueFile();
+  CloseCatalogueFile(Catalogue());
 }
 
 void RunDbfcat() {
@@ -99,11 +99,11 @@ void RunDbfcat() {
   CatalogueOutput& output = Catalogue();
   state.Software.Handle = OpenSource("SOFTWARE.DBF", "Open source file", state.Software.Size);
   state.Addition.Handle = OpenSource("ADDITION.DBF", "Open addition file", state.Addition.Size);
-  OpenCatalogueFile("WARABASE.DAT");
+  OpenCatalogueFile(output, "WARABASE.DAT");
   ReadSoftwareHeader(state.Software);
   SetCatalogueDefaults(output.Entry);
   ConvertRecords(state, output);
-  FinishCatalogueFile();
+  FinishCatalogueFile(output);
   CloseAllDbfcat();
   WritePathsIni(output.GameDirs);
   PrintF("Number of records processed: %u\n", state.RecordCount);
