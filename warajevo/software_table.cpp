@@ -152,7 +152,10 @@ std::string_view FieldOf(const SoftwareTable& table, const unsigned char* record
 // the first NUL.
 std::string_view ColumnText(std::string_view field, std::size_t max_length) {
   const std::size_t limit = field.size() < max_length ? field.size() : max_length;
-  return field.substr(0, TextLength(field.data(), limit));
+  // A few bytes: a loop costs less than a call.
+  std::size_t length = 0;
+  while (length < limit && field[length] != '\0') ++length;
+  return field.substr(0, length);
 }
 
 // The code columns take four characters of their fields, the file name ten;
@@ -220,12 +223,17 @@ std::string_view DirectoryOf(const unsigned char* found) {
 }  // namespace
 
 RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record) {
+  // The texts from the record first, then each made a key.
   const std::string_view traka = ColumnText(FieldOf(table, record, kTraka), kTrakaLength);
+  const std::string_view texts[std::size(kRecordLookups)] = {
+      ColumnText(FieldOf(table, record, kProizvodj), kCodeLength),
+      ColumnText(FieldOf(table, record, kVrsta), kCodeLength),
+      ColumnText(FieldOf(table, record, kMaterjezik), kCodeLength),
+      traka.empty() ? std::string_view() : traka.substr(1),
+  };
   RecordKeys keys;
-  keys.Keys[0] = MakeAdditionKey(ColumnText(FieldOf(table, record, kProizvodj), kCodeLength));
-  keys.Keys[1] = MakeAdditionKey(ColumnText(FieldOf(table, record, kVrsta), kCodeLength));
-  keys.Keys[2] = MakeAdditionKey(ColumnText(FieldOf(table, record, kMaterjezik), kCodeLength));
-  keys.Keys[3] = MakeAdditionKey(traka.empty() ? std::string_view() : traka.substr(1));
+  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
+    keys.Keys[i] = MakeAdditionKey(texts[i]);
   return keys;
 }
 
