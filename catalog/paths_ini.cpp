@@ -51,6 +51,7 @@
 #include "catalog/paths_ini.h"
 
 #include <cerrno>
+#include <string_view>
 
 #include "catalog/catalogue_output.h"
 #include "platform/file_system.h"
@@ -122,17 +123,25 @@ void PutBack(int handle, const PathsIniEnd& end) {
   FailSystem(action, error);
 }
 
+constexpr std::string_view kLineBreak = "\r\n";
+
+// Whether lines appended after `last_byte` (-1: an empty file) must start
+// with a line break: the file's last line is left open.
+bool EndsInOpenLine(int last_byte) {
+  return last_byte >= 0 && last_byte != '\n';
+}
+
 }  // namespace
 
 std::string PathsIniText(const GameDirList& list, int last_byte) {
   std::string text;
   if (list.Count == 0) return text;
   // The first new line must start a line of its own.
-  if (last_byte >= 0 && last_byte != '\n') text += "\r\n";
+  if (EndsInOpenLine(last_byte)) text += kLineBreak;
   for (std::size_t i = 0; i < list.Count; ++i) {
     text += "GameDir                = ";
     text += list.Entries[i];
-    text += "\r\n";
+    text += kLineBreak;
   }
   return text;
 }
@@ -156,7 +165,7 @@ void WritePathsIni(const GameDirList& dirs) {
   if (const int error = FindEnd(handle, locked, end); error != 0)
     FailWith(handle, "Open paths file", error);
   std::string_view bytes = text;
-  if (!bytes.empty() && (end.LastByte < 0 || end.LastByte == '\n')) bytes.remove_prefix(2);
+  if (!bytes.empty() && !EndsInOpenLine(end.LastByte)) bytes.remove_prefix(kLineBreak.size());
   if (bytes.empty()) {
     if (end.EndMark) {
       const int rc = Files().Truncate(handle, end.Size - 1);
