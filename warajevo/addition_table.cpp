@@ -8,6 +8,7 @@
 #include "platform/file_system.h"
 #include "platform/program_exit.h"
 #include "platform/whole_file.h"
+#include "warajevo/dbase_header.h"
 
 namespace vorlik {
 namespace {
@@ -17,9 +18,6 @@ namespace {
 // dBASE writer ends it with one byte.
 constexpr std::uint32_t kWarajevoHeaderLength = 66;
 constexpr std::uint32_t kShortestHeader = 65;
-// The table header up to its header length (bytes 8 and 9) and record
-// length (bytes 10 and 11), both little-endian.
-constexpr std::size_t kLayoutBytes = 12;
 
 std::size_t KindIndex(AdditionLookup lookup) {
   return static_cast<std::size_t>(lookup);
@@ -53,34 +51,30 @@ struct AdditionLayout {
   std::uint32_t RecordLength = kAdditionRecordSize;
 };
 
-std::uint32_t LittleEndian16(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
-}
-
 // Reads the header and record lengths from the start of the table, where
 // it stands since its open, and keeps each that is plausible: a header that
 // holds the one descriptor and ends within the file's `file_size`, a record
 // that holds the known field. Either value that is not gives way, on its
 // own, to the layout the Warajevo program writes.
 AdditionLayout ReadAdditionLayout(int handle, std::int64_t file_size) {
-  unsigned char bytes[kLayoutBytes];
+  unsigned char bytes[kDbaseLengthBytes];
   // No further than the file reached at its open.
-  const std::size_t wanted = file_size < static_cast<std::int64_t>(kLayoutBytes)
+  const std::size_t wanted = file_size < static_cast<std::int64_t>(kDbaseLengthBytes)
                                  ? static_cast<std::size_t>(file_size)
-                                 : kLayoutBytes;
+                                 : kDbaseLengthBytes;
   std::size_t got = 0;
   if (const int error = ReadUpTo(handle, bytes, wanted, got); error != 0)
     FailSystem("Read addition file", error);
   AdditionLayout layout;
-  if (got < kLayoutBytes) return layout;
-  const std::uint32_t header_length = LittleEndian16(bytes + 8);
-  const std::uint32_t record_length = LittleEndian16(bytes + 10);
-  if (header_length >= kShortestHeader && header_length <= file_size) {
-    layout.HeaderLength = header_length;
+  if (got < kDbaseLengthBytes) return layout;
+  const DbaseLengths lengths = DbaseLengthsOf(bytes);
+  if (lengths.HeaderLength >= kShortestHeader && lengths.HeaderLength <= file_size) {
+    layout.HeaderLength = lengths.HeaderLength;
   }
-  if (record_length >= kAdditionRecordSize) layout.RecordLength = record_length;
+  if (lengths.RecordLength >= kAdditionRecordSize) layout.RecordLength = lengths.RecordLength;
   return layout;
 }
+
 }  // namespace
 
 std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
@@ -117,14 +111,7 @@ void LoadAdditionTable(AdditionTable& table) {
 }
 
 AdditionKey MakeAdditionKey(std::string_view key) {
-  bool blank = true;
-  for (const char c : key) {
-    if (c != ' ') {
-      blank = false;
-      break;
-    }
-  }
-  return {key, HashBytes(key), blank};
+  return {key, HashBytes(key), key.find_first_not_of(' ') == std::string_view::npos};
 }
 
 int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {

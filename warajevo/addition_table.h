@@ -105,10 +105,8 @@ class AdditionIndex {
   std::int64_t Find(AdditionLookup lookup, const AdditionKey& key) {
     const std::size_t start = KeyStart(lookup);
     const std::string_view bytes = key.Bytes;
-    // Compared bytes beyond the record meet the NUL that ends it: no match.
-    if (bytes.empty() || start + bytes.size() > kAdditionRecordSize || tables_ == nullptr)
-      return kNotFound;
-    const KeyTable* keys = &tables_[TableIndex(lookup, bytes.size())];
+    const KeyTable* keys = EntryFor(lookup, bytes);
+    if (keys == nullptr) return kNotFound;
     if (!keys->Built && (keys = TableFor(lookup, bytes.size())) == nullptr) return -ENOMEM;
     const std::size_t mask = keys->SlotCount - 1;
     for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
@@ -182,12 +180,19 @@ class AdditionIndex {
   // The key table for a lookup and key length, built at its first use;
   // nullptr when its memory cannot be had.
   const KeyTable* TableFor(AdditionLookup lookup, std::size_t key_length);
-  // The built key table for a lookup's key, or nullptr.
-  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const {
+  // The key table, built or not, that a lookup's key belongs to; nullptr
+  // when the key can match no record (an empty one, or one whose compared
+  // bytes reach past the record and meet the NUL that ends it) or nothing
+  // is assigned.
+  const KeyTable* EntryFor(AdditionLookup lookup, std::string_view key) const {
     if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_ == nullptr)
       return nullptr;
-    const KeyTable& keys = tables_[TableIndex(lookup, key.size())];
-    return keys.Built ? &keys : nullptr;
+    return &tables_[TableIndex(lookup, key.size())];
+  }
+  // The built key table for a lookup's key, or nullptr.
+  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const {
+    const KeyTable* keys = EntryFor(lookup, key);
+    return keys != nullptr && keys->Built ? keys : nullptr;
   }
 
   const unsigned char* table_ = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/ascii.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
+#include "warajevo/dbase_header.h"
 
 namespace vorlik {
 namespace {
@@ -17,9 +18,6 @@ constexpr std::int64_t kFirstDescriptorOffset = 32;
 constexpr std::size_t kDescriptorSize = 32;
 constexpr unsigned char kEndMarker = 0x1A;
 
-// The table header up to its header length (bytes 8 and 9) and record
-// length (bytes 10 and 11), both little-endian.
-constexpr std::size_t kLayoutBytes = 12;
 // A header holds the 14 descriptors and at least the byte that ends them:
 // a standard dBASE writer ends it with that one byte, the Warajevo program
 // with one more. A record holds the flag byte and the known fields; a
@@ -32,10 +30,6 @@ void ReadHeaderBytes(SoftwareTable& table, std::size_t count) {
   long n = table.Reader.Read(table.Record, count);
   if (n < 0) FailSystem("Read source file", static_cast<int>(n));
   if (static_cast<std::size_t>(n) != count) Fail("Read source file: Unexpected end of file\n");
-}
-
-std::uint32_t LittleEndian16(const unsigned char* bytes) {
-  return static_cast<std::uint32_t>(bytes[0]) | static_cast<std::uint32_t>(bytes[1]) << 8;
 }
 
 // Where the records lie as the table header gives it.
@@ -52,14 +46,14 @@ struct SourceLayout {
 // way to the layout the Warajevo program writes, on its own.
 SourceLayout ReadSourceLayout(SoftwareTable& table) {
   const std::int64_t size = table.Size;
-  ReadHeaderBytes(table, kLayoutBytes);
-  const std::uint32_t header_length = LittleEndian16(table.Record + 8);
-  const std::uint32_t record_length = LittleEndian16(table.Record + 10);
+  ReadHeaderBytes(table, kDbaseLengthBytes);
+  const DbaseLengths lengths = DbaseLengthsOf(table.Record);
   SourceLayout layout;
-  if (header_length >= kShortestHeader && header_length <= size) {
-    layout.HeaderLength = header_length;
+  if (lengths.HeaderLength >= kShortestHeader && lengths.HeaderLength <= size) {
+    layout.HeaderLength = lengths.HeaderLength;
   }
-  if (record_length >= kShortestRecord) layout.RecordSkip = record_length - kShortestRecord;
+  if (lengths.RecordLength >= kShortestRecord)
+    layout.RecordSkip = lengths.RecordLength - kShortestRecord;
   return layout;
 }
 
@@ -114,15 +108,24 @@ void ReadSoftwareHeader(SoftwareTable& table) {
   Print("\n");
 }
 
+namespace {
+
+// A record's bytes in the file: its flag, the known fields, the rest.
+std::size_t StoredRecordLength(const SoftwareTable& table) {
+  return 1 + kSoftwareRecordSize + table.RecordSkip;
+}
+
+}  // namespace
+
 const unsigned char* PeekSoftwareRecord(const SoftwareTable& table) {
-  const unsigned char* bytes = table.Reader.Peek(1 + kSoftwareRecordSize + table.RecordSkip);
+  const unsigned char* bytes = table.Reader.Peek(StoredRecordLength(table));
   return bytes != nullptr && bytes[0] != kEndMarker ? bytes + 1 : nullptr;
 }
 
 const unsigned char* ReadSoftwareRecord(SoftwareTable& table) {
   // Most records lie whole in the reader's buffer and are used there.
   if (PeekSoftwareRecord(table) != nullptr) {
-    return table.Reader.Take(1 + kSoftwareRecordSize + table.RecordSkip) + 1;
+    return table.Reader.Take(StoredRecordLength(table)) + 1;
   }
   unsigned char flag = 0;
   long n = table.Reader.Read(&flag, 1);
