@@ -112,6 +112,16 @@ std::string CheckInstant(const std::string& before, const std::string& now) {
   return "";
 }
 
+// A memory file system whose PATHS.INI holds `before`, with or without locks.
+void HoldPathsIni(MemoryFileSystem& fs, const std::string& before, bool no_locks) {
+  fs.Files["PATHS.INI"] = before;
+  fs.NoLocks = no_locks;
+}
+
+std::string BeforeTrace(const std::string& before, bool no_locks) {
+  return "PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : "");
+}
+
 const std::vector<std::string> kOldContents = {
     "",
     "\x1A",
@@ -128,10 +138,9 @@ TEST(PathsIniUpdate, KilledAtAnyCallLeavesAFileTheNextRunCanExtend) {
   const GameDirList next_dirs = Dirs({"next\\run"});
   for (bool no_locks : {false, true})
     for (const std::string& before : kOldContents) {
-      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      SCOPED_TRACE(BeforeTrace(before, no_locks));
       MemoryFileSystem memory;
-      memory.Files["PATHS.INI"] = before;
-      memory.NoLocks = no_locks;
+      HoldPathsIni(memory, before, no_locks);
       WatchedFileSystem fs(memory);
       std::vector<std::string> instants;
       fs.Before = [&](FsCall, const std::string&) {
@@ -160,12 +169,11 @@ TEST(PathsIniUpdate, FullDiskAtAnyByteLeavesTheFileAsItWas) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
   for (bool no_locks : {false, true})
     for (const std::string& before : kOldContents) {
-      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      SCOPED_TRACE(BeforeTrace(before, no_locks));
       const std::size_t full_size = before.size() + PathsIniText(dirs, -1).size() + 2;
       for (std::size_t limit = before.empty() ? 0 : before.size() - 1; limit < full_size; ++limit) {
         MemoryFileSystem fs;
-        fs.Files["PATHS.INI"] = before;
-        fs.NoLocks = no_locks;
+        HoldPathsIni(fs, before, no_locks);
         fs.FileSizeLimit = static_cast<std::int64_t>(limit);
         const int exit_code = WritePathsIniInProcess(fs, dirs);
         if (exit_code == 0) {
@@ -185,10 +193,9 @@ TEST(PathsIniUpdate, TheTextIsHandedOverInOneWrite) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
   for (bool no_locks : {false, true}) {
     for (const std::string& before : kOldContents) {
-      SCOPED_TRACE("PATHS.INI before: \"" + before + "\"" + (no_locks ? ", no locks" : ""));
+      SCOPED_TRACE(BeforeTrace(before, no_locks));
       MemoryFileSystem memory;
-      memory.Files["PATHS.INI"] = before;
-      memory.NoLocks = no_locks;
+      HoldPathsIni(memory, before, no_locks);
       WatchedFileSystem fs(memory);
       int writes = 0;
       fs.Before = [&](FsCall call, const std::string& path) {
