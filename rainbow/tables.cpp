@@ -16,6 +16,7 @@ constexpr std::string_view kNoText = "";
 
 // Entry numbers are 16 bits: no entry lies beyond the 65535th record.
 constexpr std::size_t kMaxEntryNumber = 65535;
+
 void CloseIfOpen(int& handle) {
   if (handle < 0) return;
   Files().Close(handle);
@@ -65,7 +66,7 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
                                 std::size_t max_length) {
   if (entry == 0) return kNoText;
   const RainbowTable& descriptor = catalogue.RainbowTables[table];
-  const std::size_t record_size = static_cast<std::uint16_t>(descriptor.RecordSize);
+  const std::size_t record_size = RecordSizeOf(descriptor);
   const std::uint32_t offset = (entry - 1u) * static_cast<std::uint32_t>(record_size);
 
   // Each table is read once; an entry is then taken from memory, and the
@@ -93,7 +94,7 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
 
 void ReadDirectoriesTable(RainbowCatalogue& catalogue, GameDirList& game_dirs) {
   const RainbowTable& descriptor = catalogue.RainbowTables[kDirectoriesTable];
-  const std::size_t record_size = static_cast<std::uint16_t>(descriptor.RecordSize);
+  const std::size_t record_size = RecordSizeOf(descriptor);
 
   std::int64_t size = 0;
   const int handle = OpenTableFile(descriptor.Path, size);

@@ -45,6 +45,12 @@ struct RainbowTable {
   std::int64_t Size;  // at its open: nothing past it is read
 };
 
+// A lookup table's record size as its records are read: the configuration
+// checks it against kMinTableRecordSize and kMaxTableRecordSize.
+inline std::size_t RecordSizeOf(const RainbowTable& descriptor) {
+  return static_cast<std::uint16_t>(descriptor.RecordSize);
+}
+
 // A lookup table read into memory: its bytes from the start of the file,
 // and whether they reach its end (or every entry that an entry number can
 // name). A read that failed leaves Complete false; lookups beyond the bytes
@@ -121,8 +127,7 @@ inline const unsigned char* HeldEntryBytes(const RainbowCatalogue& catalogue, st
                                            std::uint16_t entry) {
   const HeldTable& held = catalogue.HeldTables[table];
   if (entry == 0 || !held.Loaded) return nullptr;
-  const std::size_t record_size =
-      static_cast<std::uint16_t>(catalogue.RainbowTables[table].RecordSize);
+  const std::size_t record_size = RecordSizeOf(catalogue.RainbowTables[table]);
   const std::size_t offset = (entry - 1u) * record_size;
   return offset + record_size <= held.Held.Size ? held.Held.Bytes.get() + offset : nullptr;
 }
@@ -135,8 +140,7 @@ void FetchTableText(RainbowCatalogue& catalogue, std::size_t table, std::uint16_
                     char (&target)[N], std::size_t max_length = N - 1) {
   // An entry of a held table is taken where it stands, without the call.
   if (const unsigned char* record = HeldEntryBytes(catalogue, table, entry)) {
-    const std::size_t record_size =
-        static_cast<std::uint16_t>(catalogue.RainbowTables[table].RecordSize);
+    const std::size_t record_size = RecordSizeOf(catalogue.RainbowTables[table]);
     SetColumn(target, TableRecordText(record, record_size, max_length), max_length);
   } else {
     SetColumn(target, TableEntryText(catalogue, table, entry, max_length), max_length);
