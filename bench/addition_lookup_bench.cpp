@@ -87,7 +87,7 @@ const Fixture& FixtureFor(std::size_t records) {
   const std::size_t step = fixture.Calls.size() / samples + 1;
   for (std::size_t i = 0; i < fixture.Calls.size(); i += step) {
     const AdditionLookupCall& q = fixture.Calls[i];
-    if (index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key)) !=
+    if (index.Find(MakeAdditionKey(LookupOf(q.Kind), q.Key)) !=
         ScanAddition(bytes, fixture.Table.size(), q.Kind, q.Key)) {
       std::fprintf(stderr, "index and scan differ at lookup %zu\n", i);
       std::abort();
@@ -102,11 +102,11 @@ void BM_IndexFind(benchmark::State& state) {
   AdditionIndex index;
   index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()), fixture.Table.size());
   for (const AdditionLookupCall& q : fixture.Calls)
-    index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key));
+    index.Find(MakeAdditionKey(LookupOf(q.Kind), q.Key));
   std::size_t i = 0;
   for (auto _ : state) {
     const AdditionLookupCall& q = fixture.Calls[i];
-    benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key)));
+    benchmark::DoNotOptimize(index.Find(MakeAdditionKey(LookupOf(q.Kind), q.Key)));
     i = Next(i, fixture.Calls.size());
   }
   state.SetItemsProcessed(state.iterations());
@@ -120,7 +120,7 @@ void BM_IndexWholeRun(benchmark::State& state) {
     index.Assign(reinterpret_cast<const unsigned char*>(fixture.Table.data()),
                  fixture.Table.size());
     for (const AdditionLookupCall& q : fixture.Calls)
-      benchmark::DoNotOptimize(index.Find(LookupOf(q.Kind), MakeAdditionKey(q.Key)));
+      benchmark::DoNotOptimize(index.Find(MakeAdditionKey(LookupOf(q.Kind), q.Key)));
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(fixture.Calls.size()));
 }

@@ -3,6 +3,10 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "catalog/text_column.h"
 
 namespace vorlik {
@@ -36,6 +40,32 @@ static_assert(kMaxCatalogueLine == sizeof(CatalogueEntry) + 1);
 // of a test and a store per byte.
 constexpr std::size_t kLongestColumn = sizeof(CatalogueEntry::Title) - 1;
 constexpr std::size_t kLineRoom = kMaxCatalogueLine + kLongestColumn;
+
+// Blanks CR, LF and 0x1A in the `length` bytes at `text`. A line's bytes
+// are printable almost always: where the machine has 16-byte vectors, each
+// sixteen are first tested for a control character of any kind (one
+// unsigned compare), and only a group that has one is gone through byte by
+// byte. The last group overlaps the one before it; blanking twice changes
+// nothing.
+void BlankLineBreaks(char* text, std::size_t length) {
+  std::size_t done = 0;
+#if defined(__SSE2__)
+  if (length >= 16) {
+    const __m128i highest_control = _mm_set1_epi8(0x1F);
+    auto blank_group = [text, highest_control](std::size_t at) {
+      const __m128i group = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + at));
+      // A byte is a control character when its unsigned minimum with 0x1F is itself.
+      const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(group, highest_control), group);
+      if (_mm_movemask_epi8(control) == 0) return;
+      for (std::size_t i = at; i < at + 16; ++i) text[i] = BlankLineBreak(text[i]);
+    };
+    for (; done + 16 <= length; done += 16) blank_group(done);
+    if (done < length) blank_group(length - 16);
+    return;
+  }
+#endif
+  for (; done < length; ++done) text[done] = BlankLineBreak(text[done]);
+}
 
 // Appends the text of `column` (up to its terminator, at most its capacity),
 // filled with blanks on the right up to `Width` (a longer text is written
@@ -76,10 +106,9 @@ std::size_t FormatCatalogueLine(const CatalogueEntry& e, char* line) {
   out = PutColumn<0>(out, e.Column16, ' ');
   out = PutColumn<0>(out, e.Column17, ' ');
   out = PutColumn<0>(out, e.Language, ' ');
-  // Every byte so far is a column's or a separator (a blank): one pass,
-  // which the compiler turns into vector code, blanks the line breaks.
+  // Every byte so far is a column's or a separator (a blank).
   const std::size_t length = static_cast<std::size_t>(out - room) - 1;
-  for (std::size_t i = 0; i < length; ++i) room[i] = BlankLineBreak(room[i]);
+  BlankLineBreaks(room, length);
   room[length] = '\r';
   room[length + 1] = '\n';
   std::memcpy(line, room, kMaxCatalogueLine);

@@ -1,27 +1,46 @@
 #include "catalog/progress.h"
 
+#include <cstring>
 #include <string_view>
 
 #include "platform/console.h"
 
 namespace vorlik {
 
+namespace {
+
+// "00" to "99": two digits a step, half the divisions of one at a time.
+constexpr struct DigitPairs {
+  char Of[200];
+  constexpr DigitPairs() : Of() {
+    for (int i = 0; i < 100; ++i) {
+      Of[2 * i] = static_cast<char>('0' + i / 10);
+      Of[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+  }
+} kDigitPairs;
+
+}  // namespace
+
 std::size_t FormatProgressLine(std::uint32_t count, char (&line)[kMaxProgressLine]) {
-  constexpr std::string_view kStart = "\rRecord: ";
-  std::size_t length = 0;
-  for (char c : kStart) line[length++] = c;
+  constexpr char kStart[] = "\rRecord: ";
+  constexpr std::size_t kStartLength = sizeof kStart - 1;
+  std::memcpy(line, kStart, kStartLength);
 
-  // Digits from the right, then at least five of them, zero-filled as %05u.
-  char digits[10];
-  std::size_t n = 0;
+  // At least five digits, zero-filled as %05u: how many first, then each
+  // pair from the right; the zeros of the fill come out of the count's
+  // quotient reaching 0.
+  std::size_t digits = 5;
+  for (std::uint32_t above = count / 100000; above != 0; above /= 10) ++digits;
+  std::size_t at = kStartLength + digits;
   std::uint32_t rest = count;
-  do {
-    digits[n++] = static_cast<char>('0' + rest % 10);
-    rest /= 10;
-  } while (rest != 0);
-  for (std::size_t pad = n; pad < 5; ++pad) line[length++] = '0';
-  while (n > 0) line[length++] = digits[--n];
+  for (; at >= kStartLength + 2; at -= 2) {
+    std::memcpy(line + at - 2, &kDigitPairs.Of[2 * (rest % 100)], 2);
+    rest /= 100;
+  }
+  if (at > kStartLength) line[kStartLength] = static_cast<char>('0' + rest % 10);
 
+  std::size_t length = kStartLength + digits;
   line[length++] = ' ';
   line[length++] = ' ';
   line[length++] = "|/-\\"[count & 3];
@@ -31,8 +50,7 @@ std::size_t FormatProgressLine(std::uint32_t count, char (&line)[kMaxProgressLin
 
 void ShowProgress(std::uint32_t count) {
   char line[kMaxProgressLine];
-  Print(std::string_view(line, FormatProgressLine(count, line)));
-  FlushOutput();
+  PrintNow(std::string_view(line, FormatProgressLine(count, line)));
 }
 
 }  // namespace vorlik

@@ -83,6 +83,15 @@ void FlushOutput() {
   WriteOutput(std::string_view(g_pending_output, length));
 }
 
+void PrintNow(std::string_view text) {
+  if (g_pending_length == 0 && !text.empty()) {
+    WriteOutput(text);
+    return;
+  }
+  Print(text);
+  FlushOutput();
+}
+
 void PrintError(std::string_view text) {
   FlushOutput();
   // On a terminal the message would overwrite the progress line and with it

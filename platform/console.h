@@ -14,6 +14,9 @@ void Print(std::string_view text);
 // printf-style formatting into standard output.
 void PrintF(const char* format, ...) __attribute__((format(printf, 1, 2)));
 void FlushOutput();
+// Prints `text` and flushes standard output: in one write with what waits
+// before it, or on its own when nothing does.
+void PrintNow(std::string_view text);
 
 // Flushes standard output, then writes `text` to standard error.
 void PrintError(std::string_view text);

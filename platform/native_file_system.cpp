@@ -346,21 +346,23 @@ class NativeFs final : public FileSystem {
   }
 };
 
-FileSystem* g_current = nullptr;
+// The real file system holds no state, so it is made before any code runs
+// and every file access reaches it in one load, with no test on the way.
+constinit NativeFs g_native;
+FileSystem* g_current = &g_native;
 
 }  // namespace
 
 FileSystem& NativeFileSystem() {
-  static NativeFs fs;
-  return fs;
+  return g_native;
 }
 
 FileSystem& Files() {
-  return g_current != nullptr ? *g_current : NativeFileSystem();
+  return *g_current;
 }
 
 void SetFileSystem(FileSystem* fs) {
-  g_current = fs;
+  g_current = fs != nullptr ? fs : &g_native;
 }
 
 const char* ErrorText(int negative_errno) {

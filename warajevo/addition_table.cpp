@@ -110,8 +110,16 @@ void LoadAdditionTable(AdditionTable& table) {
   table.Loaded = true;
 }
 
-AdditionKey MakeAdditionKey(std::string_view key) {
-  return {key, HashBytes(key), key.find_first_not_of(' ') == std::string_view::npos};
+AdditionKey MakeAdditionKey(AdditionLookup lookup, std::string_view key) {
+  AdditionKey made;
+  made.Bytes = key;
+  made.Hash = HashBytes(key);
+  made.Lookup = lookup;
+  if (!key.empty() && AdditionKeyStart(lookup) + key.size() <= kAdditionRecordSize) {
+    made.Table = static_cast<std::uint16_t>(KindIndex(lookup) * (kMaxAdditionKey + 1) + key.size());
+  }
+  made.Blank = key.find_first_not_of(' ') == std::string_view::npos;
+  return made;
 }
 
 int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
@@ -129,12 +137,13 @@ int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
   return tables_ == nullptr ? -ENOMEM : 0;
 }
 
-const AdditionIndex::KeyTable* AdditionIndex::TableFor(AdditionLookup lookup,
-                                                       std::size_t key_length) {
-  KeyTable& keys = tables_[TableIndex(lookup, key_length)];
+const AdditionIndex::KeyTable* AdditionIndex::TableFor(const AdditionKey& wanted) {
+  KeyTable& keys = tables_[wanted.Table];
   if (keys.Built) return &keys;
+  const AdditionLookup lookup = wanted.Lookup;
+  const std::size_t key_length = wanted.Bytes.size();
   const KindRange& range = ranges_[KindIndex(lookup)];
-  const std::size_t start = KeyStart(lookup);
+  const std::size_t start = AdditionKeyStart(lookup);
   // At most three quarters of the slots in use: the probes stay within a
   // cache line or two, and the table within about 11 bytes a record.
   std::size_t slot_count = 16;

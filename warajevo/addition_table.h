@@ -50,14 +50,29 @@ enum class AdditionLookup : std::uint8_t { kPublisher, kProgramType, kLanguage, 
 std::size_t CompactAdditionRecords(unsigned char* bytes, std::size_t size,
                                    std::size_t record_length);
 
-// A lookup key with its hash, taken once and used by the hints and the
-// lookup alike. The bytes stay the caller's.
+// Where a lookup's key is compared within a record.
+inline std::size_t AdditionKeyStart(AdditionLookup lookup) {
+  return lookup == AdditionLookup::kFileEntry ? kEntryNameStart : kCodeStart;
+}
+
+// The longest key that a lookup can match: the bytes from the first compared
+// one to the end of the record.
+inline constexpr std::size_t kMaxAdditionKey = kAdditionRecordSize - kCodeStart;
+
+// A lookup key with what every use of it needs, taken once and used by the
+// hints and the lookup alike: its hash and the key table it belongs to (one
+// for each kind of lookup and key length). The bytes stay the caller's.
 struct AdditionKey {
+  static constexpr std::uint16_t kNoTable = 0xFFFF;
   std::string_view Bytes;
   std::uint32_t Hash = 0;
+  // kNoTable: the key can match no record (it is empty, or its compared
+  // bytes would reach past the record and meet the NUL that ends it).
+  std::uint16_t Table = kNoTable;
+  AdditionLookup Lookup = AdditionLookup::kPublisher;
   bool Blank = true;  // empty or blanks only: it finds nothing
 };
-AdditionKey MakeAdditionKey(std::string_view key);
+AdditionKey MakeAdditionKey(AdditionLookup lookup, std::string_view key);
 
 // Whether the `key.size()` bytes at `record_bytes` equal the key's: one or
 // two word loads for the short keys of the lookups (codes of four bytes,
@@ -99,15 +114,15 @@ class AdditionIndex {
     return table_ + index * kAdditionRecordSize;
   }
 
-  // The first record that answers `lookup` with `key` (no NUL inside),
-  // kNotFound, or -ENOMEM when the key table it needs cannot be built.
-  // Inline: it is the inner step of every lookup of a conversion.
-  std::int64_t Find(AdditionLookup lookup, const AdditionKey& key) {
-    const std::size_t start = KeyStart(lookup);
+  // The first record that answers the key's lookup with its bytes (no NUL
+  // inside), kNotFound, or -ENOMEM when the key table it needs cannot be
+  // built. Inline: it is the inner step of every lookup of a conversion.
+  std::int64_t Find(const AdditionKey& key) {
+    if (key.Table == AdditionKey::kNoTable || tables_ == nullptr) return kNotFound;
+    const std::size_t start = AdditionKeyStart(key.Lookup);
     const std::string_view bytes = key.Bytes;
-    const KeyTable* keys = EntryFor(lookup, bytes);
-    if (keys == nullptr) return kNotFound;
-    if (!keys->Built && (keys = TableFor(lookup, bytes.size())) == nullptr) return -ENOMEM;
+    const KeyTable* keys = &tables_[key.Table];
+    if (!keys->Built && (keys = TableFor(key)) == nullptr) return -ENOMEM;
     const std::size_t mask = keys->SlotCount - 1;
     for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
       const Slot slot = keys->Slots[s];
@@ -125,12 +140,12 @@ class AdditionIndex {
   // yet is left alone). The caller issues the fetch itself: a function
   // whose only effect is a fetch counts as doing nothing, and the compiler
   // may drop its call.
-  const void* SlotToFetch(AdditionLookup lookup, const AdditionKey& key) const {
-    const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
+  const void* SlotToFetch(const AdditionKey& key) const {
+    const KeyTable* keys = BuiltTableFor(key);
     return keys == nullptr ? nullptr : &keys->Slots[key.Hash & (keys->SlotCount - 1)];
   }
-  const unsigned char* RecordToFetch(AdditionLookup lookup, const AdditionKey& key) const {
-    const KeyTable* keys = BuiltTableFor(lookup, key.Bytes);
+  const unsigned char* RecordToFetch(const AdditionKey& key) const {
+    const KeyTable* keys = BuiltTableFor(key);
     if (keys == nullptr) return nullptr;
     const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
     if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return nullptr;
@@ -139,7 +154,6 @@ class AdditionIndex {
 
  private:
   static constexpr std::size_t kLookupKinds = 4;
-  static constexpr std::size_t kMaxKeyLength = kAdditionRecordSize;
 
   // A slot of an open-addressing table: the record's number plus one in the
   // low bits (0 for an empty slot), the top bits of the key's hash above
@@ -153,12 +167,6 @@ class AdditionIndex {
   static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
                 "every record number of a held table fits its slot");
   static Slot HashBits(std::uint32_t hash) { return hash & ~kRecordMask; }
-  static std::size_t KeyStart(AdditionLookup lookup) {
-    return lookup == AdditionLookup::kFileEntry ? kEntryNameStart : kCodeStart;
-  }
-  static std::size_t TableIndex(AdditionLookup lookup, std::size_t key_length) {
-    return static_cast<std::size_t>(lookup) * (kMaxKeyLength + 1) + key_length;
-  }
   // The records that answer one kind of lookup, keyed by their bytes of one
   // length; built at the first lookup that needs it.
   struct FreeSlots {
@@ -169,7 +177,8 @@ class AdditionIndex {
     std::unique_ptr<Slot[], FreeSlots> Slots;
     std::size_t SlotCount = 0;  // a power of two
   };
-  static constexpr std::size_t kKeyTableCount = kLookupKinds * (kMaxKeyLength + 1);
+  static constexpr std::size_t kKeyTableCount = kLookupKinds * (kMaxAdditionKey + 1);
+  static_assert(kKeyTableCount <= AdditionKey::kNoTable);
   // Where the records of one kind of lookup lie, from one pass at Assign.
   struct KindRange {
     std::size_t First = 0;
@@ -177,28 +186,20 @@ class AdditionIndex {
     std::size_t Count = 0;
   };
 
-  // The key table for a lookup and key length, built at its first use;
-  // nullptr when its memory cannot be had.
-  const KeyTable* TableFor(AdditionLookup lookup, std::size_t key_length);
-  // The key table, built or not, that a lookup's key belongs to; nullptr
-  // when the key can match no record (an empty one, or one whose compared
-  // bytes reach past the record and meet the NUL that ends it) or nothing
-  // is assigned.
-  const KeyTable* EntryFor(AdditionLookup lookup, std::string_view key) const {
-    if (key.empty() || KeyStart(lookup) + key.size() > kAdditionRecordSize || tables_ == nullptr)
-      return nullptr;
-    return &tables_[TableIndex(lookup, key.size())];
-  }
-  // The built key table for a lookup's key, or nullptr.
-  const KeyTable* BuiltTableFor(AdditionLookup lookup, std::string_view key) const {
-    const KeyTable* keys = EntryFor(lookup, key);
-    return keys != nullptr && keys->Built ? keys : nullptr;
+  // The key table that `key` belongs to, built at its first use; nullptr
+  // when its memory cannot be had.
+  const KeyTable* TableFor(const AdditionKey& key);
+  // The built key table that `key` belongs to, or nullptr.
+  const KeyTable* BuiltTableFor(const AdditionKey& key) const {
+    if (key.Table == AdditionKey::kNoTable || tables_ == nullptr) return nullptr;
+    const KeyTable* keys = &tables_[key.Table];
+    return keys->Built ? keys : nullptr;
   }
 
   const unsigned char* table_ = nullptr;
   std::size_t record_count_ = 0;
   KindRange ranges_[kLookupKinds];
-  // Indexed by kind and key length; made at Assign.
+  // Indexed by kind and key length (AdditionKey::Table); made at Assign.
   std::unique_ptr<KeyTable[]> tables_;
 };
 
@@ -223,11 +224,10 @@ void LoadAdditionTable(AdditionTable& table);
 // nullptr. A key of blanks only finds nothing and touches no file; the
 // first lookup that does reads the table, and a failure to read it or to
 // index it ends the run.
-inline const unsigned char* LookupAddition(AdditionTable& table, AdditionLookup lookup,
-                                           const AdditionKey& key) {
+inline const unsigned char* LookupAddition(AdditionTable& table, const AdditionKey& key) {
   if (key.Blank) return nullptr;
   if (!table.Loaded) LoadAdditionTable(table);
-  const std::int64_t found = table.Index.Find(lookup, key);
+  const std::int64_t found = table.Index.Find(key);
   if (found == -ENOMEM) FailAdditionIndex();
   if (found == AdditionIndex::kNotFound) return nullptr;
   return table.Index.Record(static_cast<std::size_t>(found));

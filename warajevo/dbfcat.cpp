@@ -38,7 +38,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   while (const unsigned char* record = ReadSoftwareRecord(software)) {
     if (!have_keys) keys = KeysOf(software, record);
     for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
-      if (const unsigned char* found = index.RecordToFetch(kRecordLookups[i], keys.Keys[i])) {
+      if (const unsigned char* found = index.RecordToFetch(keys.Keys[i])) {
         // A record may reach into the next cache line.
         __builtin_prefetch(found);
         __builtin_prefetch(found + kAdditionRecordSize - 1);
@@ -50,8 +50,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
     if (have_keys) {
       next_keys = KeysOf(software, next);
       for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
-        if (const void* slot = index.SlotToFetch(kRecordLookups[i], next_keys.Keys[i]))
-          __builtin_prefetch(slot);
+        if (const void* slot = index.SlotToFetch(next_keys.Keys[i])) __builtin_prefetch(slot);
       }
     }
     ++state.RecordCount;

@@ -236,7 +236,7 @@ RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record) {
   };
   RecordKeys keys;
   for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    keys.Keys[i] = MakeAdditionKey(texts[i]);
+    keys.Keys[i] = MakeAdditionKey(kRecordLookups[i], texts[i]);
   return keys;
 }
 
@@ -249,7 +249,7 @@ void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* reco
   const bool big = memory == "128 " || memory == "+2  " || memory == "+3  ";
   const unsigned char* found[std::size(kRecordLookups)];
   for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    found[i] = LookupAddition(addition, kRecordLookups[i], keys.Keys[i]);
+    found[i] = LookupAddition(addition, keys.Keys[i]);
 
   SetColumn(entry.Title, title, 30);
   SetColumn(entry.Year, year, 4);

@@ -98,15 +98,19 @@ std::string TemplateLine(CatalogueEntry e) {
 }
 
 // Every column at every length from empty to full (and a text longer than
-// its width), plain and with line breaks at its first, inner and last
-// places, each time over columns that held a longer text before: the bytes
-// behind a terminator must never reach the line.
+// its width), plain, with line breaks at its first, inner and last places
+// and with other control characters, each time over columns that held a
+// longer text before: the bytes behind a terminator must never reach the
+// line.
 TEST(CatalogueLine, MatchesThePrintfTemplateAtEveryColumnLength) {
   const std::string patterns[] = {
       "Quiet Meadow of the Forty Lanterns Soft",
       "\rRiver\nStone\x1A Games \r\n\x1A\r\nAAAAAAAAAAAAAAAAAAAAAA\x1A",
       "\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A\n\r\x1A"
       "\n\r\x1A\n",
+      // Other control characters stay as they are, beside the ones that go.
+      "\tTab\x0B\x0C\x1B\x1F\x01\x7F\r\x1A\n\x01\x02\x03\x04\x05\x06\x07\x08"
+      "\x0E\x0F\x10\x11\x12\x13\x14\x15\x16\x17\x18\x19\x1C\x1D\x1E\x7F",
   };
   for (const std::string& pattern : patterns) {
     ASSERT_GE(pattern.size(), 36u);

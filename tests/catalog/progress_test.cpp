@@ -9,10 +9,14 @@ namespace vorlik {
 namespace {
 
 // The hand-built line must equal the printf template it replaces, at the
-// widths where the zero fill ends and where the count outgrows 16 bits.
+// widths where the zero fill ends, where the count outgrows 16 bits, and at
+// every count of digits from five to ten (odd and even, as the digits go
+// in pairs).
 TEST(ProgressLine, EqualsThePrintfTemplate) {
-  const std::uint32_t counts[] = {0,     1,      2,     3,     4,         9,          10,
-                                  99999, 100000, 65535, 65536, 123456789, 4294967295u};
+  const std::uint32_t counts[] = {0,         1,         2,         3,          4,          9,
+                                  10,        99,        100,       99999,      100000,     65535,
+                                  65536,     999999,    1000000,   1234567,    12345678,   99999999,
+                                  100000000, 123456789, 999999999, 1000000000, 4294967295u};
   for (std::uint32_t count : counts) {
     char expected[64];
     int n =

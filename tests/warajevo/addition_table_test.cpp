@@ -86,7 +86,7 @@ TEST(AdditionIndex, AnswersLikeAScanOnRandomTables) {
         key.clear();
         for (std::size_t j = 0; j < length; ++j) key += "AB x"[random() % 4];
       }
-      ASSERT_EQ(index.Find(lookups[which], MakeAdditionKey(key)),
+      ASSERT_EQ(index.Find(MakeAdditionKey(lookups[which], key)),
                 ScanAddition(table, record_length, kind, key))
           << "round " << round << " records of " << record_length << " kind " << int(kind)
           << " key '" << key << "'";
@@ -114,8 +114,8 @@ TEST(AdditionIndex, KeysReachingPastTheRecordNeverMatch) {
   table[1] = 'P';
   AdditionIndex index;
   ASSERT_EQ(index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size()), 0);
-  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, MakeAdditionKey(std::string(59, 'A'))), 0);
-  EXPECT_EQ(index.Find(AdditionLookup::kPublisher, MakeAdditionKey(std::string(60, 'A'))),
+  EXPECT_EQ(index.Find(MakeAdditionKey(AdditionLookup::kPublisher, std::string(59, 'A'))), 0);
+  EXPECT_EQ(index.Find(MakeAdditionKey(AdditionLookup::kPublisher, std::string(60, 'A'))),
             AdditionIndex::kNotFound);
 }
 
