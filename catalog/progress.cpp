@@ -48,9 +48,22 @@ std::size_t FormatProgressLine(std::uint32_t count, char (&line)[kMaxProgressLin
   return length;
 }
 
-void ShowProgress(std::uint32_t count) {
-  char line[kMaxProgressLine];
-  PrintNow(std::string_view(line, FormatProgressLine(count, line)));
+std::string_view StepProgressLine(ProgressLine& line, std::uint32_t count) {
+  // The line ends in the last digit, two blanks, the spinner and a CR.
+  const std::size_t last_digit = line.Length - 5;
+  const std::size_t spinner = line.Length - 2;
+  if (line.Length != 0 && std::uint64_t{line.Count} + 1 == count && line.Text[last_digit] != '9') {
+    ++line.Text[last_digit];
+    line.Text[spinner] = "|/-\\"[count & 3];
+  } else {
+    line.Length = FormatProgressLine(count, line.Text);
+  }
+  line.Count = count;
+  return {line.Text, line.Length};
+}
+
+void ShowProgress(ProgressLine& line, std::uint32_t count) {
+  PrintNow(StepProgressLine(line, count));
 }
 
 }  // namespace vorlik

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace vorlik {
 
@@ -15,7 +16,20 @@ inline constexpr std::size_t kMaxProgressLine = 24;
 // rest of the record's conversion.
 std::size_t FormatProgressLine(std::uint32_t count, char (&line)[kMaxProgressLine]);
 
+// The progress line last made. A run counts its records one by one, so
+// each line is the one before with its last digit stepped and the spinner
+// turned; only a carry out of the last digit formats the line anew.
+struct ProgressLine {
+  std::uint32_t Count = 0;  // the count that Text shows
+  std::size_t Length = 0;   // 0: no line made yet
+  char Text[kMaxProgressLine] = {};
+};
+
+// Makes `line` the progress line for `count` (as FormatProgressLine gives
+// it) and returns its text, valid until the next call.
+std::string_view StepProgressLine(ProgressLine& line, std::uint32_t count);
+
 // Shows the progress line for `count` on standard output and flushes it.
-void ShowProgress(std::uint32_t count);
+void ShowProgress(ProgressLine& line, std::uint32_t count);
 
 }  // namespace vorlik

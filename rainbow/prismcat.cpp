@@ -2,7 +2,6 @@
 
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
-#include "catalog/progress.h"
 #include "platform/console.h"
 #include "platform/program_exit.h"
 #include "rainbow/config.h"
@@ -34,7 +33,7 @@ void Prefetch(const unsigned char* bytes) {
 // catalogue line to the destination.
 void ConvertMainRecord(PrismcatState& state, const MainRecord& record, CatalogueOutput& output) {
   ++state.RecordCount;
-  ShowProgress(state.RecordCount);
+  ShowProgress(state.Progress, state.RecordCount);
   FillCatalogueEntry(record, state.Tables, output.Entry);
   WriteCatalogueLine(output);
 }

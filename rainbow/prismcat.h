@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "catalog/progress.h"
 #include "rainbow/tables.h"
 
 namespace vorlik {
@@ -18,6 +19,7 @@ struct PrismcatState {
   BufferedReader MainReader;
   unsigned char MainRecord[kMainRecordSize] = {};
   std::uint32_t RecordCount = 0;
+  ProgressLine Progress;
 };
 
 // The state of the run.

@@ -4,7 +4,6 @@
 
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
-#include "catalog/progress.h"
 #include "platform/console.h"
 #include "platform/file_system.h"
 #include "platform/program_exit.h"
@@ -54,7 +53,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
       }
     }
     ++state.RecordCount;
-    ShowProgress(state.RecordCount);
+    ShowProgress(state.Progress, state.RecordCount);
     ConvertSoftwareRecord(software, record, keys, state.Addition, output.Entry, output.GameDirs);
     WriteCatalogueLine(output);
     keys = next_keys;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "catalog/progress.h"
 #include "warajevo/addition_table.h"
 #include "warajevo/software_table.h"
 
@@ -15,6 +16,7 @@ struct DbfcatState {
   SoftwareTable Software;
   AdditionTable Addition;
   std::uint32_t RecordCount = 0;
+  ProgressLine Progress;
 };
 
 // The state of the run; the entry and CloseAll reach it here, everything

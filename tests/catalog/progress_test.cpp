@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -32,6 +34,26 @@ TEST(ProgressLine, ShowsTheLiteralLineForSmallCounts) {
   char line[kMaxProgressLine];
   EXPECT_EQ(std::string(line, FormatProgressLine(6, line)), "\rRecord: 00006  -\r");
   EXPECT_EQ(std::string(line, FormatProgressLine(7, line)), "\rRecord: 00007  \\\r");
+}
+
+// A line stepped from the one before equals the line formatted anew: from
+// the first record past the carry into a sixth digit, around the carries
+// into the seventh and the eleventh place, at the end of the count's range
+// and past it, and for counts that are not one more than the last (the
+// same again, a jump forward, a step back).
+TEST(ProgressLine, SteppedLineEqualsTheFormattedOne) {
+  ProgressLine line;
+  std::vector<std::uint32_t> counts;
+  for (std::uint32_t count = 1; count <= 100010; ++count) counts.push_back(count);
+  for (std::uint32_t count = 999990; count <= 1000010; ++count) counts.push_back(count);
+  for (std::uint32_t count = 999999990; count <= 1000000010; ++count) counts.push_back(count);
+  for (std::uint32_t count = 4294967290u; count != 0; ++count) counts.push_back(count);
+  counts.insert(counts.end(), {0, 1, 1, 19, 20, 18, 109, 110});
+  for (const std::uint32_t count : counts) {
+    char expected[kMaxProgressLine];
+    const std::size_t length = FormatProgressLine(count, expected);
+    ASSERT_EQ(StepProgressLine(line, count), std::string_view(expected, length)) << count;
+  }
 }
 
 }  // namespace
