@@ -110,18 +110,6 @@ void LoadAdditionTable(AdditionTable& table) {
   table.Loaded = true;
 }
 
-AdditionKey MakeAdditionKey(AdditionLookup lookup, std::string_view key) {
-  AdditionKey made;
-  made.Bytes = key;
-  made.Hash = HashBytes(key);
-  made.Lookup = lookup;
-  if (!key.empty() && AdditionKeyStart(lookup) + key.size() <= kAdditionRecordSize) {
-    made.Table = static_cast<std::uint16_t>(KindIndex(lookup) * (kMaxAdditionKey + 1) + key.size());
-  }
-  made.Blank = key.find_first_not_of(' ') == std::string_view::npos;
-  return made;
-}
-
 int AdditionIndex::Assign(const unsigned char* table, std::size_t size) {
   table_ = table;
   record_count_ = size / kAdditionRecordSize;

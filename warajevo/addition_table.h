@@ -18,6 +18,7 @@
 #include <memory>
 #include <string_view>
 
+#include "platform/byte_hash.h"
 #include "platform/whole_file.h"
 
 namespace vorlik {
@@ -72,7 +73,49 @@ struct AdditionKey {
   AdditionLookup Lookup = AdditionLookup::kPublisher;
   bool Blank = true;  // empty or blanks only: it finds nothing
 };
-AdditionKey MakeAdditionKey(AdditionLookup lookup, std::string_view key);
+
+// Whether `key` is empty or blanks only: a word or two of blanks compared
+// at a time, as the keys are short.
+inline bool IsBlankKey(std::string_view key) {
+  constexpr std::uint64_t kBlanks = 0x2020202020202020u;
+  const char* bytes = key.data();
+  const std::size_t length = key.size();
+  std::uint64_t word = 0;
+  std::uint32_t half = 0;
+  if (length >= 8) {
+    for (std::size_t i = 0; i + 8 < length; i += 8) {
+      std::memcpy(&word, bytes + i, 8);
+      if (word != kBlanks) return false;
+    }
+    std::memcpy(&word, bytes + length - 8, 8);
+    return word == kBlanks;
+  }
+  if (length >= 4) {
+    std::memcpy(&half, bytes, 4);
+    if (half != static_cast<std::uint32_t>(kBlanks)) return false;
+    std::memcpy(&half, bytes + length - 4, 4);
+    return half == static_cast<std::uint32_t>(kBlanks);
+  }
+  for (std::size_t i = 0; i < length; ++i) {
+    if (bytes[i] != ' ') return false;
+  }
+  return true;
+}
+
+// The key for `lookup` with the bytes of `key`. Inline: four are made for
+// every record.
+inline AdditionKey MakeAdditionKey(AdditionLookup lookup, std::string_view key) {
+  AdditionKey made;
+  made.Bytes = key;
+  made.Hash = HashBytes(key);
+  made.Lookup = lookup;
+  if (!key.empty() && AdditionKeyStart(lookup) + key.size() <= kAdditionRecordSize) {
+    made.Table = static_cast<std::uint16_t>(
+        static_cast<std::size_t>(lookup) * (kMaxAdditionKey + 1) + key.size());
+  }
+  made.Blank = IsBlankKey(key);
+  return made;
+}
 
 // Whether the `key.size()` bytes at `record_bytes` equal the key's: one or
 // two word loads for the short keys of the lookups (codes of four bytes,

@@ -109,6 +109,19 @@ TEST(AdditionIndex, KeyBytesDifferAtAnyPlace) {
   }
 }
 
+// A key is blank only when every byte is a blank, at every length on both
+// sides of the word sizes and whichever byte is not.
+TEST(AdditionIndex, BlankKeyHasBlanksOnly) {
+  for (std::size_t length = 0; length <= 20; ++length) {
+    EXPECT_TRUE(IsBlankKey(std::string(length, ' '))) << length;
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string key(length, ' ');
+      key[at] = 'B';
+      EXPECT_FALSE(IsBlankKey(key)) << "length " << length << ", at " << at;
+    }
+  }
+}
+
 TEST(AdditionIndex, KeysReachingPastTheRecordNeverMatch) {
   std::string table(kAdditionRecordSize, 'A');
   table[1] = 'P';
