@@ -1,5 +1,6 @@
 #include "catalog/game_dir_list.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -24,23 +25,39 @@ constexpr struct EntryBytes {
 }  // namespace
 
 void AddGameDir(GameDirList& list, std::string_view text) {
-  char upper[kMaxGameDirLength + 1];
-  SetColumn(upper, text);
-  std::size_t length = 0;
-  for (; upper[length] != '\0'; ++length)
-    upper[length] = kEntryBytes.Of[static_cast<unsigned char>(upper[length])];
+  // The text as an entry takes it; known already when offered before.
+  const std::size_t taken = TextLength(text.data(), std::min(text.size(), kMaxGameDirLength));
+  const auto* raw = reinterpret_cast<const unsigned char*>(text.data());
+  std::size_t offered_slot = HashBytes(raw, taken) % kOfferedSlots;
+  for (; list.OfferedSlots[offered_slot] != 0; offered_slot = (offered_slot + 1) % kOfferedSlots) {
+    const char* known = list.Offered[list.OfferedSlots[offered_slot] - 1];
+    if (known[taken] == '\0' && std::memcmp(known, text.data(), taken) == 0) return;
+  }
 
+  char upper[kMaxGameDirLength + 1];
+  for (std::size_t i = 0; i < taken; ++i)
+    upper[i] = kEntryBytes.Of[static_cast<unsigned char>(text[i])];
+  upper[taken] = '\0';
   // Equal texts with their terminators: an entry longer or shorter differs
   // at the terminator of the shorter one at the latest.
   std::size_t slot =
-      HashBytes(reinterpret_cast<const unsigned char*>(upper), length) % kGameDirSlots;
+      HashBytes(reinterpret_cast<const unsigned char*>(upper), taken) % kGameDirSlots;
   for (; list.Slots[slot] != 0; slot = (slot + 1) % kGameDirSlots) {
-    if (std::memcmp(list.Entries[list.Slots[slot] - 1], upper, length + 1) == 0) return;
+    if (std::memcmp(list.Entries[list.Slots[slot] - 1], upper, taken + 1) == 0) break;
   }
-  if (list.Count == kMaxGameDirs) Fail("Too many different paths found - max is 254\n");
-  std::memcpy(list.Entries[list.Count], upper, sizeof upper);
-  ++list.Count;
-  list.Slots[slot] = static_cast<std::uint8_t>(list.Count);
+  if (list.Slots[slot] == 0) {
+    if (list.Count == kMaxGameDirs) Fail("Too many different paths found - max is 254\n");
+    std::memcpy(list.Entries[list.Count], upper, taken + 1);
+    ++list.Count;
+    list.Slots[slot] = static_cast<std::uint8_t>(list.Count);
+  }
+
+  if (list.OfferedCount < kMaxOfferedTexts) {
+    std::memcpy(list.Offered[list.OfferedCount], text.data(), taken);
+    list.Offered[list.OfferedCount][taken] = '\0';
+    ++list.OfferedCount;
+    list.OfferedSlots[offered_slot] = static_cast<std::uint16_t>(list.OfferedCount);
+  }
 }
 
 }  // namespace vorlik

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "catalog/paths_ini.h"
 #include "tests/support/in_process_run.h"
@@ -44,6 +45,32 @@ TEST_F(GameDirListTest, LineBreaksInDirectoriesBecomeBlanks) {
   EXPECT_STREQ(list.Entries[0], "GAMES  X=1");
   EXPECT_STREQ(list.Entries[1], "A B");
   EXPECT_STREQ(list.Entries[2], "END ");
+}
+
+// Texts offered again are known by their own bytes while there is room to
+// remember them, and go the longer way after: either way each spelling of
+// a directory (letter case, bytes past a NUL or past 67) is its one entry.
+TEST_F(GameDirListTest, EverySpellingOfADirectoryIsOneEntry) {
+  auto spelling = [](std::string text, unsigned pattern) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+      if (pattern >> i & 1) text[i] = static_cast<char>(text[i] - 'a' + 'A');
+    }
+    return text;
+  };
+  for (unsigned pattern = 0; pattern < 2 * kMaxOfferedTexts; ++pattern) {
+    AddGameDir(list, spelling("abcdefghijk", pattern));
+    AddGameDir(list, spelling("mnopqrstuvw", pattern));
+    if (pattern % 64 == 0) AddGameDir(list, spelling("abcdefghijk", 0));
+  }
+  AddGameDir(list, std::string_view("xyz\0abc", 7));
+  AddGameDir(list, "XYZ");
+  AddGameDir(list, std::string(70, 'q'));
+  AddGameDir(list, std::string(67, 'Q') + "tail");
+  ASSERT_EQ(list.Count, 4u);
+  EXPECT_STREQ(list.Entries[0], "ABCDEFGHIJK");
+  EXPECT_STREQ(list.Entries[1], "MNOPQRSTUVW");
+  EXPECT_STREQ(list.Entries[2], "XYZ");
+  EXPECT_EQ(list.Entries[3], std::string(67, 'Q'));
 }
 
 TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
