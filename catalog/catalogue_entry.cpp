@@ -40,7 +40,7 @@ static_assert(kMaxCatalogueLine == sizeof(CatalogueEntry) + 1);
 // advance depends on the text, so a line costs a few dozen stores instead
 // of a test and a store per byte.
 constexpr std::size_t kLongestColumn = sizeof(CatalogueEntry::Title) - 1;
-constexpr std::size_t kLineRoom = kMaxCatalogueLine + kLongestColumn;
+static_assert(kCatalogueLineRoom == kMaxCatalogueLine + kLongestColumn);
 
 // Blanks CR, LF and 0x1A in the `length` bytes at `text`. A line's bytes
 // are printable almost always: where the machine has 16-byte vectors, each
@@ -122,8 +122,7 @@ char* PutColumn(char* out, const CatalogueEntry& entry, const PaddedEntry& padde
 
 std::size_t FormatCatalogueLine(const CatalogueEntry& e, char* line) {
   const PaddedEntry padded(e);
-  char room[kLineRoom];
-  char* out = room;
+  char* out = line;
   out = PutColumn<36>(out, e, padded, e.Title, ' ');
   out = PutColumn<4>(out, e, padded, e.Year, ' ');
   out = PutColumn<36>(out, e, padded, e.Publisher, ' ');
@@ -143,11 +142,10 @@ std::size_t FormatCatalogueLine(const CatalogueEntry& e, char* line) {
   out = PutColumn<0>(out, e, padded, e.Column17, ' ');
   out = PutColumn<0>(out, e, padded, e.Language, ' ');
   // Every byte so far is a column's or a separator (a blank).
-  const std::size_t length = static_cast<std::size_t>(out - room) - 1;
-  BlankLineBreaks(room, length);
-  room[length] = '\r';
-  room[length + 1] = '\n';
-  std::memcpy(line, room, kMaxCatalogueLine);
+  const std::size_t length = static_cast<std::size_t>(out - line) - 1;
+  BlankLineBreaks(line, length);
+  line[length] = '\r';
+  line[length + 1] = '\n';
   return length + 2;
 }
 

@@ -30,12 +30,16 @@ struct CatalogueEntry {
 
 // The longest line that the capacities allow, CR LF included.
 inline constexpr std::size_t kMaxCatalogueLine = 149;
+// The room a line is formatted in: the longest line, and behind it the
+// longest column's capacity. Each column is copied at its whole capacity,
+// and what that puts past the line is never part of it.
+inline constexpr std::size_t kCatalogueLineRoom = kMaxCatalogueLine + 36;
 
 // Gives the twelve constant columns and the default language their start values.
 void SetCatalogueDefaults(CatalogueEntry& entry);
 
 // Formats `entry` as one catalogue line, CR LF included, into `line`
-// (room for kMaxCatalogueLine bytes); returns the line's length.
+// (room for kCatalogueLineRoom bytes); returns the line's length.
 std::size_t FormatCatalogueLine(const CatalogueEntry& entry, char* line);
 
 }  // namespace vorlik

@@ -52,7 +52,7 @@ int WriteWhole(int handle, std::string_view bytes) {
 }
 
 void WriteCatalogueLine(CatalogueOutput& output) {
-  char line[kMaxCatalogueLine];
+  char line[kCatalogueLineRoom];
   const std::size_t length = FormatCatalogueLine(output.Entry, line);
   const int handle = output.Destination;
 

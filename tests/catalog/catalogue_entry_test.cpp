@@ -13,7 +13,7 @@ namespace vorlik {
 namespace {
 
 std::string Format(const CatalogueEntry& entry) {
-  char line[kMaxCatalogueLine];
+  char line[kCatalogueLineRoom];
   return std::string(line, FormatCatalogueLine(entry, line));
 }
 
