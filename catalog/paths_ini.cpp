@@ -71,14 +71,17 @@ struct PathsIniEnd {
   int LastByte = -1;      // the last byte of the text before any mark; -1: no text
 };
 
-// One read of the file's end; 0, or -errno.
+// One read of the file's end, which leaves the file positioned there; 0,
+// or -errno. Nothing of an earlier reading stays: the file may have changed
+// since, down to nothing.
 int ReadEnd(int handle, PathsIniEnd& end) {
+  end = PathsIniEnd{};
   end.Size = Files().Size(handle);
   if (end.Size < 0) return static_cast<int>(end.Size);
   const std::size_t count = end.Size < 2 ? static_cast<std::size_t>(end.Size) : 2;
-  if (count == 0) return 0;
   const std::int64_t pos = Files().SeekSet(handle, end.Size - static_cast<std::int64_t>(count));
   if (pos < 0) return static_cast<int>(pos);
+  if (count == 0) return 0;
   unsigned char bytes[2];
   std::size_t got = 0;
   if (const int error = ReadUpTo(handle, bytes, count, got); error != 0) return error;

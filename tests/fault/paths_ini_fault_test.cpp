@@ -212,31 +212,44 @@ GameDirList g_other_dirs;
 
 // Where there are no locks, another writer comes in between this run's
 // reading of the end of PATHS.INI and its write: another run of ours, or a
-// program that appends after the end mark. This run's text goes where the
-// file ends at its write, a mark no longer last is left alone, and a way
-// back after a failed write keeps what the other added.
+// program that appends after the end mark, empties the file or cuts it to
+// a mark. This run's text goes where the file ends at its write, after a
+// line break only where the last reading found a line left open; a mark
+// no longer last is left alone, and a way back after a failed write keeps
+// what the other added.
 TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
   const std::string ours = "GameDir                = OURS\r\n";
   const std::string other = "GameDir                = OTHER\r\n";
+  // Who changes the file: another run, or a program that appends "NOTE\r\n",
+  // empties the file, or leaves a DOS end-of-file mark alone in it.
+  enum class Other { kRun, kAppendsNote, kEmpties, kLeavesAMark };
   const struct {
     const char* what;
     std::string before;
-    FsCall at;          // the other writes before the first such call on PATHS.INI...
-    int ordinal;        // ...the ordinal-th of them
-    bool other_is_run;  // else a program that appends "NOTE\r\n"
-    bool write_fails;   // this run's write stores part of the text and fails
+    FsCall at;    // the other writes before the first such call on PATHS.INI...
+    int ordinal;  // ...the ordinal-th of them
+    Other other;
+    bool write_fails;  // this run's write stores part of the text and fails
     std::string after;
   } cases[] = {
-      {"another run, no mark", "[VORLIK]\r\n", FsCall::kRead, 1, true, false,
+      {"another run, no mark", "[VORLIK]\r\n", FsCall::kRead, 1, Other::kRun, false,
        "[VORLIK]\r\n" + other + ours},
-      {"another run over the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, true, false,
+      {"another run over the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, Other::kRun, false,
        "[VORLIK]\r\n" + other + ours},
-      {"a program that appends after the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2, false, false,
-       "[VORLIK]\r\n\x1ANOTE\r\n" + ours},
-      {"another run, then this run's write fails", "[VORLIK]\r\n", FsCall::kRead, 1, true, true,
-       "[VORLIK]\r\n" + other},
+      {"a program that appends after the mark", "[VORLIK]\r\n\x1A", FsCall::kSeek, 2,
+       Other::kAppendsNote, false, "[VORLIK]\r\n\x1ANOTE\r\n" + ours},
+      {"another run, then this run's write fails", "[VORLIK]\r\n", FsCall::kRead, 1, Other::kRun,
+       true, "[VORLIK]\r\n" + other},
       {"another run over the mark, then this run's write fails", "[VORLIK]\r\n\x1A", FsCall::kSeek,
-       2, true, true, "[VORLIK]\r\n" + other},
+       2, Other::kRun, true, "[VORLIK]\r\n" + other},
+      // What the first reading found is not kept: not its mark, nor its open
+      // last line, nor its place.
+      {"a program that empties the file after the mark was found",
+       "[VORLIK]\r\nGameDir = C:\\OPEN\x1A", FsCall::kSeek, 2, Other::kEmpties, false, ours},
+      {"a program that empties the file, no mark", "[VORLIK]\r\nGameDir = C:\\OPEN", FsCall::kSize,
+       2, Other::kEmpties, false, ours},
+      {"a program that leaves a mark alone", "[VORLIK]\r\nGameDir = C:\\OPEN", FsCall::kSize, 2,
+       Other::kLeavesAMark, false, ours},
   };
   g_other_dirs = Dirs({"other"});
   for (const auto& c : cases) {
@@ -248,12 +261,21 @@ TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
     int seen = 0;
     fs.Before = [&](FsCall call, const std::string& path) {
       if (call != c.at || path != "PATHS.INI" || ++seen != c.ordinal) return;
-      if (c.other_is_run) {
-        SetFileSystem(&memory);
-        WritePathsIni(g_other_dirs);
-        SetFileSystem(&fs);
-      } else {
-        memory.Files["PATHS.INI"] += "NOTE\r\n";
+      switch (c.other) {
+        case Other::kRun:
+          SetFileSystem(&memory);
+          WritePathsIni(g_other_dirs);
+          SetFileSystem(&fs);
+          break;
+        case Other::kAppendsNote:
+          memory.Files["PATHS.INI"] += "NOTE\r\n";
+          break;
+        case Other::kEmpties:
+          memory.Files["PATHS.INI"].clear();
+          break;
+        case Other::kLeavesAMark:
+          memory.Files["PATHS.INI"] = "\x1A";
+          break;
       }
     };
     if (c.write_fails) {
