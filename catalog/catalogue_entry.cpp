@@ -102,8 +102,8 @@ std::size_t ColumnLength(const char* text) {
 // Appends the text of `column` (up to its terminator, at most its capacity),
 // filled with blanks on the right up to `Width` (a longer text is written
 // whole), then `separator`; returns the position after it. The text is
-// read from the padded copy of `entry`, the entry that holds `column`. CR, LF and 0x1A are blanked
-// afterwards, over the whole line.
+// read from the padded copy of `entry`, the entry that holds `column`.
+// CR, LF and 0x1A are blanked afterwards, over the whole line.
 template <std::size_t Width, std::size_t N>
 char* PutColumn(char* out, const CatalogueEntry& entry, const PaddedEntry& padded,
                 const char (&column)[N], char separator) {

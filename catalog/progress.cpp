@@ -49,15 +49,17 @@ std::size_t FormatProgressLine(std::uint32_t count, char (&line)[kMaxProgressLin
 }
 
 std::string_view StepProgressLine(ProgressLine& line, std::uint32_t count) {
-  // The line ends in the last digit, two blanks, the spinner and a CR.
-  const std::size_t last_digit = line.Length - 5;
-  const std::size_t spinner = line.Length - 2;
-  if (line.Length != 0 && std::uint64_t{line.Count} + 1 == count && line.Text[last_digit] != '9') {
-    ++line.Text[last_digit];
-    line.Text[spinner] = "|/-\\"[count & 3];
-  } else {
-    line.Length = FormatProgressLine(count, line.Text);
+  bool stepped = false;
+  if (line.Length != 0 && std::uint64_t{line.Count} + 1 == count) {
+    // The line ends in the last digit, two blanks, the spinner and a CR.
+    char& last_digit = line.Text[line.Length - 5];
+    if (last_digit != '9') {
+      ++last_digit;
+      line.Text[line.Length - 2] = "|/-\\"[count & 3];
+      stepped = true;
+    }
   }
+  if (!stepped) line.Length = FormatProgressLine(count, line.Text);
   line.Count = count;
   return {line.Text, line.Length};
 }
