@@ -72,19 +72,26 @@ void RunPrismcat() {
 
   const RainbowTable& main_file = state.Tables.RainbowTables[kMainTable];
   state.MainReader.Attach(main_file.Handle, main_file.Size);
+  // The record looked at ahead, taken apart once: the next read gives it.
+  MainRecord ahead;
+  bool have_ahead = false;
   while (const unsigned char* bytes = ReadMainRecordBytes(state)) {
+    const bool read_ahead = have_ahead;
+    have_ahead = false;
     if (IsSkippedKind(bytes[0])) continue;
+    const MainRecord record = read_ahead ? ahead : ReadMainRecord(bytes);
     // The entries of the two large tables that the next record names are
     // fetched while this record is written (random places in some MiB that
     // the writes between two records push out of the caches), when the
     // reader already holds that record: a look at its buffer, nothing is
     // read ahead.
     if (const unsigned char* next = state.MainReader.Peek(kMainRecordSize)) {
-      const MainRecord ahead = ReadMainRecord(next);
+      ahead = ReadMainRecord(next);
+      have_ahead = true;
       Prefetch(HeldEntryBytes(state.Tables, kProgsTable, ahead.ProgsIndex));
       Prefetch(HeldEntryBytes(state.Tables, kProducersTable, ahead.ProducersIndex));
     }
-    ConvertMainRecord(state, ReadMainRecord(bytes), output);
+    ConvertMainRecord(state, record, output);
   }
   FinishCatalogueFile(output);
   CloseAllPrismcat();

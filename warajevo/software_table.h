@@ -82,9 +82,6 @@ struct RecordKeys {
 
 RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record);
 
-// Hints for a record's lookups: first its keys' slots, then, once they have
-// had time to arrive, the records they name.
-
 // Fills the catalogue entry from `record`, whose lookup keys are `keys`,
 // with the texts that ADDITION.DBF gives, and offers the file entry's
 // directory to `game_dirs`.
