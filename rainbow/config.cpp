@@ -45,9 +45,17 @@ void Append(char (&buffer)[kConfigTokenCapacity], std::size_t& length, int c) {
   buffer[length] = '\0';
 }
 
+// A token's text: its bytes up to the first NUL, if it holds one. A token
+// is a section head or carries its '=' by the bytes it ends with, but the
+// names compared, the paths measured and the values read are its text, the
+// same text that a path is stored as and a message shows.
+std::string_view TextOf(std::string_view token) {
+  return token.substr(0, TextLength(token.data(), token.size()));
+}
+
 // The index of the table that the section head `token` selects, or kNoSection.
 int SectionIndex(const RainbowTable (&tables)[kRainbowTableCount], std::string_view token) {
-  std::string_view name = token.substr(1, token.size() - 2);
+  const std::string_view name = TextOf(token.substr(1, token.size() - 2));
   for (std::size_t i = 0; i < kRainbowTableCount; ++i) {
     if (EqualsIgnoringAsciiCase(name, tables[i].SectionName)) return static_cast<int>(i);
   }
@@ -202,7 +210,7 @@ void ReadConfigStatements(ConfigStream& file, RainbowTable (&tables)[kRainbowTab
     }
     const std::string_view text(value, ReadConfigToken(file, value));
     if (section == kNoSection) continue;
-    ApplyOption(tables[section], section == kMainTable, name, text);
+    ApplyOption(tables[section], section == kMainTable, TextOf(name), TextOf(text));
   }
 }
 

@@ -197,6 +197,26 @@ TEST(PrismcatRun, ConfigTokensAndStatements) {
   for (const ConfigCase& c : cases) Check(c);
 }
 
+// A NUL byte inside a token ends its text, as it ends every text the
+// programs take from a file: the names compared (section and option) and
+// the path measured are the text up to it, the same text the path is
+// stored as and a message shows.
+TEST(PrismcatRun, ConfigTokenEndsAtANulByte) {
+  using namespace std::string_literals;
+  const std::vector<ConfigCase> cases = {
+      {"an option name with a NUL byte and more after it",
+       "[Database]\n<Mainfile-path>\0junk = MAIN.DAT\n"s + Sections(1, 5), Listed(0, 5), ""},
+      {"a path with a NUL byte and more than 67 bytes in all",
+       "[Database]\n<Mainfile-path> = MAIN.DAT\0"s + std::string(70, 'y') + "\n" + Sections(1, 5),
+       Listed(0, 5), ""},
+      {"a section name with a NUL byte and more after it",
+       Sections(0, 0) + "[Database-Progs\0x]\n<Path> = PROGS.DAT\n<Recordsize> = 40\n"s +
+           Sections(2, 5),
+       Listed(0, 5), ""},
+  };
+  for (const ConfigCase& c : cases) Check(c);
+}
+
 TEST(PrismcatRun, ConfigRecordSizes) {
   auto progs_size = [](const std::string& value) {
     return Sections(0, 0) + "[Database-Progs]\n<Path> = PROGS.DAT\n<Recordsize> = " + value + "\n" +
