@@ -38,6 +38,7 @@ void OpenCatalogueFile(CatalogueOutput& output, const char* name) {
   }
   output.Destination = handle;
   output.DestinationSize = size;
+  output.DestinationLocked = locked;
   output.DestinationRegular = regular == 1;
 }
 
@@ -56,6 +57,15 @@ void WriteCatalogueLine(CatalogueOutput& output) {
   const std::size_t length = FormatCatalogueLine(output.Entry, line);
   const int handle = output.Destination;
 
+  // Without locks the lines of another run may have come in since the last
+  // one: the cut-back below must not reach them. (Only a run that appends
+  // in the instant between this size and the write, or between the write
+  // and the cut-back, can still lose a line; without locks nothing closes
+  // that window.) A size that cannot be had leaves the one known before.
+  if (!output.DestinationLocked) {
+    const std::int64_t now = Files().Size(handle);
+    if (now >= 0) output.DestinationSize = now;
+  }
   // A line is never left in part: after a failure, whatever of it was
   // stored is cut off again. A failed cut-back cannot be helped and is not
   // reported over the write's own error.

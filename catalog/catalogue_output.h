@@ -14,9 +14,13 @@ struct CatalogueOutput {
   CatalogueEntry Entry = {};
   GameDirList GameDirs;
   int Destination = -1;  // handle of the destination catalogue file, -1 when not open
-  // The destination's size as this run knows it: its size at the open (the
-  // file is locked from then on) plus the whole lines written since.
+  // The destination's size as this run knows it, where a failed line is cut
+  // back to: its size at the open (the file is locked from then on) plus
+  // the whole lines written since. Without locks another run may append
+  // between two lines, so the size is taken again before each line.
   std::int64_t DestinationSize = 0;
+  // The destination's lock is held; false where the file system has none.
+  bool DestinationLocked = false;
   // The destination is a regular file: one that is flushed at the end.
   bool DestinationRegular = false;
 };

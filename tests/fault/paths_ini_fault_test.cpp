@@ -320,5 +320,40 @@ TEST(DestinationCutBack, WriteReportedFailedAfterStoringPartOfTheLine) {
             "");
 }
 
+// Without locks another run may append to the destination between two of
+// this run's lines. When this run's next line then fails part-way, only that
+// part is cut off: the other run's whole line, and this run's line before
+// it, stay.
+TEST(DestinationCutBack, UnlockedCutBackKeepsAnotherRunsLine) {
+  MemoryFileSystem memory;
+  memory.Files["SOFTWARE.DBF"] =
+      fixtures::SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", ""},
+                               {"", "Velvet Drift", "", "", "", "", "", ""}});
+  memory.Files["ADDITION.DBF"] = fixtures::AdditionTable("", 0);
+  memory.Files["WARABASE.DAT"] = "an old line\r\n";
+  memory.NoLocks = true;
+  const std::string other_line = "a line of another run\r\n";
+  std::string before_failed_line;
+  WatchedFileSystem fs(memory);
+  int destination_writes = 0;
+  fs.WriteHook = [&](int handle, const void* buffer, std::size_t count) -> long {
+    if (handle <= kStderrHandle || memory.HandlePath(handle) != "WARABASE.DAT")
+      return memory.Write(handle, buffer, count);
+    if (++destination_writes == 1) {
+      // The first line goes whole; the other run appends right after it.
+      const long stored = memory.Write(handle, buffer, count);
+      memory.Files["WARABASE.DAT"] += other_line;
+      before_failed_line = memory.Files["WARABASE.DAT"];
+      return stored;
+    }
+    memory.Write(handle, buffer, count / 2);
+    return -ENOSPC;
+  };
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(memory.Err, "Write to destination file: No space left on device\n");
+  ASSERT_NE(before_failed_line, "");
+  EXPECT_EQ(memory.Files["WARABASE.DAT"], before_failed_line);
+}
+
 }  // namespace
 }  // namespace vorlik::testing
