@@ -10,7 +10,8 @@
 //
 //   step                               failure leaves          kill leaves
 //   open, lock, kind, size, read of    file as it was          file as it was
-//   the end, seek to the mark
+//   the end, seek to the mark (a
+//   regular file only)
 //   locked: nothing more, no other run changes the file until its close
 //   no locks: the size once more; if   file as it was          file as it was
 //   it changed, the end read again
@@ -164,9 +165,13 @@ void WritePathsIni(const GameDirList& dirs) {
   const int regular = Files().IsRegularFile(handle);
   if (regular < 0) FailWith(handle, "Open paths file", regular);
 
+  // A FIFO or a device has no end to read for a mark: the text goes to it
+  // as it is, without a line break in front.
   PathsIniEnd end;
-  if (const int error = FindEnd(handle, locked, end); error != 0)
-    FailWith(handle, "Open paths file", error);
+  if (regular == 1) {
+    if (const int error = FindEnd(handle, locked, end); error != 0)
+      FailWith(handle, "Open paths file", error);
+  }
   std::string_view bytes = text;
   if (!bytes.empty() && !EndsInOpenLine(end.LastByte)) bytes.remove_prefix(kLineBreak.size());
   if (bytes.empty()) {

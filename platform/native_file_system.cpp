@@ -145,6 +145,54 @@ long StoppedWrite(int handle) {
   return -EINTR;
 }
 
+// Opens `path` with `flags`, again after an interruption that was not a
+// stop signal; a handle or -errno.
+int OpenWaiting(const std::string& path, int flags) {
+  for (;;) {
+    // An ordinary, non-executable data file: 0666 as reduced by the umask.
+    const int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0) return fd;
+    if (errno != EINTR) return NegErrno();
+    EndIfStopRequested();
+  }
+}
+
+#ifndef _WIN32
+
+// An output that is a FIFO is opened for writing only. Opened for reading
+// as well, the FIFO would need no reader: the lines would wait in its
+// buffer and be lost at the close, after a run that ended as complete, and
+// a reader that went away would never be noticed. Opened for writing only,
+// the open waits for a reader, as every writer of a FIFO does (a stop
+// signal ends the wait), and a reader that goes away makes the next write
+// fail (EPIPE). The name is looked at before the open, since even a look
+// through an open for reading and writing would count as a writer to a
+// reader that waits; the kind of what opened is checked again after it,
+// and a name that changed kind in between is opened once more.
+int OpenOutputFile(const std::string& path, int flags) {
+  const int write_only = (flags & ~(O_RDWR | O_CREAT)) | O_WRONLY;
+  constexpr int kAttempts = 4;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    // Not followed: an output is never opened through a link.
+    struct stat named;
+    const bool fifo = ::lstat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
+    const int fd = OpenWaiting(path, fifo ? write_only : flags);
+    if (fd == -ENOENT && fifo) continue;  // gone meanwhile: created now
+    if (fd < 0) return fd;
+    struct stat opened;
+    if (::fstat(fd, &opened) != 0) {
+      const int error = NegErrno();
+      ::close(fd);
+      return error;
+    }
+    if (S_ISFIFO(opened.st_mode) == fifo) return fd;
+    ::close(fd);
+  }
+  return -EAGAIN;
+}
+
+#endif
+
 // A call that blocked (a FIFO read or write, an open or a lock wait) and
 // was interrupted ends the run when a stop signal arrived
 // (EndIfStopRequested). Otherwise the call is made again.
@@ -166,14 +214,11 @@ class NativeFs final : public FileSystem {
 #else
     if (mode == OpenMode::kRecordSource) flags |= O_NONBLOCK;
 #endif
-    int fd;
-    for (;;) {
-      // An ordinary, non-executable data file: 0666 as reduced by the umask.
-      fd = ::open(path.c_str(), flags, 0666);
-      if (fd >= 0 || errno != EINTR) break;
-      EndIfStopRequested();
-    }
-    if (fd < 0) return NegErrno();
+#ifndef _WIN32
+    if (WritesFile(mode)) return OpenOutputFile(path, flags);
+#endif
+    const int fd = OpenWaiting(path, flags);
+    if (fd < 0) return fd;
 #ifndef _WIN32
     // Reads of the file wait as those of any file once it is open.
     if (mode == OpenMode::kRecordSource &&

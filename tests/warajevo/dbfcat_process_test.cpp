@@ -309,6 +309,83 @@ TEST(DbfcatProcess, StopSignalEndsARunBlockedWritingALine) {
   }
 }
 
+// A FIFO named PATHS.INI is an output like a FIFO named WARABASE.DAT: it is
+// not flushed, and its reader gets the GameDir lines of a complete run.
+TEST(DbfcatProcess, PathsIniFifoGetsTheLines) {
+  ScratchDir dir;
+  WriteCatalogue(dir, 1);
+  ASSERT_EQ(::mkfifo((dir / "PATHS.INI").c_str(), 0644), 0);
+  const int reader = ::open((dir / "PATHS.INI").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  const RunResult run = RunProgram(DBFCAT_PATH, dir.Path());
+  std::string bytes;
+  char buffer[4096];
+  for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+    bytes.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(reader);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(bytes, "GameDir                = GAMES\\RUN\r\n");
+  EXPECT_EQ(dir.Read("WARABASE.DAT").size(), kLineLength);
+}
+
+// A FIFO catalogue is written only while someone reads it: a run waits for
+// its reader before the first line, and a reader that goes away ends the
+// run as a failed write. Neither may end as a complete run with the lines
+// left in the FIFO's buffer, read by nobody.
+TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
+  {
+    SCOPED_TRACE("the reader comes after the run has started");
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+    ProgramProcess run(DBFCAT_PATH, dir.Path());
+    // A run that did not wait would have ended by now (and the open below
+    // would wait for a writer that never comes).
+    ASSERT_FALSE(run.WaitForEnd(0.3));
+    const int reader = ::open((dir / "WARABASE.DAT").c_str(), O_RDONLY);
+    ASSERT_GE(reader, 0);
+    std::string bytes;
+    char buffer[4096];
+    for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(reader);
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(bytes.size(), 3 * kLineLength);
+    EXPECT_TRUE(dir.Exists("PATHS.INI"));
+  }
+  {
+    SCOPED_TRACE("the reader goes away without reading");
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+    ProgramProcess run(DBFCAT_PATH, dir.Path());
+    ASSERT_FALSE(run.WaitForEnd(0.3));
+    ::close(::open((dir / "WARABASE.DAT").c_str(), O_RDONLY));
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.ExitCode, 1);
+    EXPECT_EQ(result.Stderr, "Write to destination file: Broken pipe\n");
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+  {
+    SCOPED_TRACE("no reader comes: a stop signal ends the wait");
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+    ProgramProcess run(DBFCAT_PATH, dir.Path());
+    ASSERT_FALSE(run.WaitForEnd(0.3));
+    run.Signal(SIGTERM);
+    EXPECT_TRUE(run.WaitForEnd(5));
+    EXPECT_EQ(run.Wait().Signal, SIGTERM);
+    EXPECT_EQ(run.Wait().Stderr, "");
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+}
+
 // A stop signal while the final count waits to be written (standard output
 // is a pipe held full, as a pager holds it) ends the run by the signal, not
 // with exit code 0: the user never saw that the run was complete. The files
