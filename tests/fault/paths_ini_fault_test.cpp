@@ -293,16 +293,21 @@ TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
   }
 }
 
-// The C runtime under wine with a file-size limit reports a failed write
-// (-1, EINVAL) after it stored part of the line: the part goes again, since
-// the cut-back is to the size the run knows the file had.
-TEST(DestinationCutBack, WriteReportedFailedAfterStoringPartOfTheLine) {
-  MemoryFileSystem memory;
+// A memory catalogue of two records whose destination holds one old line.
+void HoldTwoRecordsAndAnOldLine(MemoryFileSystem& memory) {
   memory.Files["SOFTWARE.DBF"] =
       fixtures::SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", ""},
                                {"", "Velvet Drift", "", "", "", "", "", ""}});
   memory.Files["ADDITION.DBF"] = fixtures::AdditionTable("", 0);
   memory.Files["WARABASE.DAT"] = "an old line\r\n";
+}
+
+// The C runtime under wine with a file-size limit reports a failed write
+// (-1, EINVAL) after it stored part of the line: the part goes again, since
+// the cut-back is to the size the run knows the file had.
+TEST(DestinationCutBack, WriteReportedFailedAfterStoringPartOfTheLine) {
+  MemoryFileSystem memory;
+  HoldTwoRecordsAndAnOldLine(memory);
   WatchedFileSystem fs(memory);
   int destination_writes = 0;
   fs.WriteHook = [&](int handle, const void* buffer, std::size_t count) -> long {
@@ -326,11 +331,7 @@ TEST(DestinationCutBack, WriteReportedFailedAfterStoringPartOfTheLine) {
 // it, stay.
 TEST(DestinationCutBack, UnlockedCutBackKeepsAnotherRunsLine) {
   MemoryFileSystem memory;
-  memory.Files["SOFTWARE.DBF"] =
-      fixtures::SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", ""},
-                               {"", "Velvet Drift", "", "", "", "", "", ""}});
-  memory.Files["ADDITION.DBF"] = fixtures::AdditionTable("", 0);
-  memory.Files["WARABASE.DAT"] = "an old line\r\n";
+  HoldTwoRecordsAndAnOldLine(memory);
   memory.NoLocks = true;
   const std::string other_line = "a line of another run\r\n";
   std::string before_failed_line;

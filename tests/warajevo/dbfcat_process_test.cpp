@@ -335,54 +335,51 @@ TEST(DbfcatProcess, PathsIniFifoGetsTheLines) {
 // run as a failed write. Neither may end as a complete run with the lines
 // left in the FIFO's buffer, read by nobody.
 TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
-  {
-    SCOPED_TRACE("the reader comes after the run has started");
+  enum class Reader { kReadsAll, kGoesAway, kNeverComes };
+  struct Case {
+    const char* What;
+    Reader Does;
+    int ExitCode;  // -1: ended by SIGTERM
+    const char* Stderr;
+    std::size_t LinesRead;
+  };
+  const Case cases[] = {
+      {"the reader comes after the run has started", Reader::kReadsAll, 0, "", 3},
+      {"the reader goes away without reading", Reader::kGoesAway, 1,
+       "Write to destination file: Broken pipe\n", 0},
+      {"no reader comes: a stop signal ends the wait", Reader::kNeverComes, -1, "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
     ScratchDir dir;
     WriteCatalogue(dir, 3);
-    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+    const std::string fifo = dir / "WARABASE.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     ProgramProcess run(DBFCAT_PATH, dir.Path());
     // A run that did not wait would have ended by now (and the open below
     // would wait for a writer that never comes).
     ASSERT_FALSE(run.WaitForEnd(0.3));
-    const int reader = ::open((dir / "WARABASE.DAT").c_str(), O_RDONLY);
-    ASSERT_GE(reader, 0);
     std::string bytes;
-    char buffer[4096];
-    for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
-      bytes.append(buffer, static_cast<std::size_t>(n));
+    if (c.Does == Reader::kNeverComes) {
+      run.Signal(SIGTERM);
+    } else {
+      const int reader = ::open(fifo.c_str(), O_RDONLY);
+      ASSERT_GE(reader, 0);
+      char buffer[4096];
+      for (long n; c.Does == Reader::kReadsAll && (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, static_cast<std::size_t>(n));
+      ::close(reader);
     }
-    ::close(reader);
     const RunResult result = run.Wait();
-    EXPECT_EQ(result.ExitCode, 0);
-    EXPECT_EQ(result.Stderr, "");
-    EXPECT_EQ(bytes.size(), 3 * kLineLength);
-    EXPECT_TRUE(dir.Exists("PATHS.INI"));
-  }
-  {
-    SCOPED_TRACE("the reader goes away without reading");
-    ScratchDir dir;
-    WriteCatalogue(dir, 3);
-    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
-    ProgramProcess run(DBFCAT_PATH, dir.Path());
-    ASSERT_FALSE(run.WaitForEnd(0.3));
-    ::close(::open((dir / "WARABASE.DAT").c_str(), O_RDONLY));
-    const RunResult result = run.Wait();
-    EXPECT_EQ(result.ExitCode, 1);
-    EXPECT_EQ(result.Stderr, "Write to destination file: Broken pipe\n");
-    EXPECT_FALSE(dir.Exists("PATHS.INI"));
-  }
-  {
-    SCOPED_TRACE("no reader comes: a stop signal ends the wait");
-    ScratchDir dir;
-    WriteCatalogue(dir, 3);
-    ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
-    ProgramProcess run(DBFCAT_PATH, dir.Path());
-    ASSERT_FALSE(run.WaitForEnd(0.3));
-    run.Signal(SIGTERM);
-    EXPECT_TRUE(run.WaitForEnd(5));
-    EXPECT_EQ(run.Wait().Signal, SIGTERM);
-    EXPECT_EQ(run.Wait().Stderr, "");
-    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+    if (c.ExitCode < 0) {
+      EXPECT_EQ(result.Signal, SIGTERM);
+    } else {
+      EXPECT_EQ(result.ExitCode, c.ExitCode);
+    }
+    EXPECT_EQ(result.Stderr, c.Stderr);
+    EXPECT_EQ(bytes.size(), c.LinesRead * kLineLength);
+    // PATHS.INI comes only after a complete catalogue.
+    EXPECT_EQ(dir.Exists("PATHS.INI"), c.ExitCode == 0);
   }
 }
 
