@@ -32,8 +32,15 @@ endif()
 
 if(WIN32)
   # Release programs are stripped at the link: the zip holds no debug sections.
+  # The 32-bit programs are marked large-address-aware: DBFCAT holds
+  # ADDITION.DBF (up to 1 GiB) in one allocation, which the 2 GiB of a
+  # program without the mark, split by the system's libraries, cannot place;
+  # with it a 64-bit Windows gives them 4 GiB.
   target_link_options(vorlik_options INTERFACE -static -static-libgcc -static-libstdc++
     $<$<CONFIG:Release>:-s>)
+  if(CMAKE_SIZEOF_VOID_P EQUAL 4)
+    target_link_options(vorlik_options INTERFACE LINKER:--large-address-aware)
+  endif()
 elseif(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT VORLIK_SANITIZE)
   include(CheckPIESupported)
   check_pie_supported(LANGUAGES CXX)

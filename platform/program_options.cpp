@@ -100,19 +100,26 @@ ArgumentsRead ReadArguments(int argc, const char* const* argv, PathRules rules) 
 }
 
 void AnswerProgramArguments(const ProgramTexts& texts, int argc, const char* const* argv) {
-  const ArgumentsRead read = ReadArguments(argc, argv, kNativePathRules);
+  // The argument is read as the folder it would name: on Windows from the
+  // wide command line, as the ANSI one spells a character outside its code
+  // page by the nearest it has, and a folder whose name begins with a minus
+  // sign (U+2212) or a fullwidth solidus would come as "-..." or "/...", an
+  // option. Ahead of the run: a lack of memory for it is a failure of the
+  // program like any other.
+  std::string folder;
+  const bool one = argc == 2 && argv[1] != nullptr;
+  if (one) {
+    const int error = NoMemoryAsErrno([&] { folder = FolderArgument(argc, argv, 1); });
+    if (error != 0) FailSystem(texts.Name, error);
+  }
+  const char* const as_named[] = {argv[0], folder.c_str()};
+  const ArgumentsRead read = ReadArguments(argc, one ? as_named : argv, kNativePathRules);
   switch (read.Ask) {
     case ArgumentsAsk::kRunHere:
       return;
-    case ArgumentsAsk::kRunInFolder: {
-      // Ahead of the run: a lack of memory for the folder's name is a
-      // failure of the program like any other.
-      std::string folder;
-      const int error = NoMemoryAsErrno([&] { folder = FolderArgument(argc, argv, read.Index); });
-      if (error != 0) FailSystem(texts.Name, error);
+    case ArgumentsAsk::kRunInFolder:
       EnterRunFolder(std::move(folder), argv[read.Index]);
       return;
-    }
     case ArgumentsAsk::kHelp:
       Print(texts.Usage);
       Print(kOptionsText);

@@ -183,6 +183,8 @@ run_converter_tests() {
   end_to_end_case "dbfcat.exe and prismcat.exe answer their command line" \
     "$native/tests/platform/program_options_tests" "ProgramOptions.*:-$not_on_windows"
   folder_case
+  lookalike_folder_case
+  large_addition_case
 }
 
 # dbfcat.exe started above the Warajevo sample, in a folder whose name no
@@ -209,6 +211,68 @@ folder_case() {
     2> "$work/stderr") || status=$?
   expect_clean_run "$status" "$work/stderr"
   expect_golden "$golden" "$work/stdout" "$work/$folder/warajevo" WARABASE.DAT PATHS.INI
+  report_problems "$label"
+}
+
+# dbfcat.exe given folders whose names begin with a letter outside the ANSI
+# code page that the ANSI command line spells as "-" or "/" (its closest
+# letter there): each is a folder like any other, converted as the sample
+# is, not a refused option. "－－help" is such a folder too, not --help.
+lookalike_folder_case() {
+  local label="dbfcat.exe given folders that begin with letters like - and /"
+  local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
+  local golden=$root/tests/warajevo/golden/sample missing
+  for missing in "$exe" "$maker" "$golden"; do
+    if [[ ! -e $missing ]]; then
+      echo "not run: $label (no $missing)"
+      return 0
+    fi
+  done
+  # U+2212 minus sign, U+FF0D fullwidth hyphen-minus (twice), U+FF0F
+  # fullwidth solidus, as UTF-8 bytes.
+  local work=$build/wine-runs/lookalike folder status problems=""
+  local folders=($'\xe2\x88\x92Games' $'\xef\xbc\x8d\xef\xbc\x8dhelp' $'\xef\xbc\x8fGames')
+  rm -rf "$work"
+  mkdir -p "$work/samples"
+  (cd "$work/samples" && run_wine "$maker" . > /dev/null)
+  for folder in "${folders[@]}"; do
+    # The folder holds the catalogue itself, so that it is the whole argument.
+    cp -r "$work/samples/warajevo" "$work/$folder"
+    status=0
+    (cd "$work" && LC_ALL=C.UTF-8 run_wine "$exe" "$folder" > "$work/stdout" \
+      2> "$work/stderr") || status=$?
+    local before=$problems
+    expect_clean_run "$status" "$work/stderr"
+    expect_golden "$golden" "$work/stdout" "$work/$folder" WARABASE.DAT PATHS.INI
+    [[ $problems == "$before" ]] || problems+=" (in the run given $folder);"
+  done
+  report_problems "$label"
+}
+
+# dbfcat.exe on the Warajevo sample whose ADDITION.DBF is grown to 1 GiB,
+# the largest that the manual lets it be, by zero bytes after its records
+# (sparse, so it costs no disk): no zero record answers a lookup, so the
+# run gives the sample's bytes. The table is held whole in memory, which a
+# 32-bit program must find in its address space.
+large_addition_case() {
+  local label="dbfcat.exe with an ADDITION.DBF of 1 GiB"
+  local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
+  local golden=$root/tests/warajevo/golden/sample missing
+  for missing in "$exe" "$maker" "$golden"; do
+    if [[ ! -e $missing ]]; then
+      echo "not run: $label (no $missing)"
+      return 0
+    fi
+  done
+  local work=$build/wine-runs/large-addition status=0 problems=""
+  rm -rf "$work"
+  mkdir -p "$work"
+  (cd "$work" && run_wine "$maker" . > /dev/null)
+  truncate -s 1G "$work/warajevo/ADDITION.DBF"
+  (cd "$work/warajevo" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
+  expect_clean_run "$status" "$work/stderr"
+  expect_golden "$golden" "$work/stdout" "$work/warajevo" WARABASE.DAT PATHS.INI
+  rm -f "$work/warajevo/ADDITION.DBF"
   report_problems "$label"
 }
 
