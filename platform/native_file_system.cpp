@@ -27,6 +27,7 @@
 #else
 #include <poll.h>
 #include <sys/file.h>
+#include <time.h>
 #include <unistd.h>
 #define VORLIK_OPEN_BINARY 0
 #define VORLIK_OPEN_OUTPUT O_NOFOLLOW
@@ -159,16 +160,51 @@ int OpenWaiting(const std::string& path, int flags) {
 
 #ifndef _WIN32
 
+// Opens the FIFO at `path` for writing only (`write_only`), once a program
+// has it open for reading. The open is tried without waiting, and again
+// every 20 ms while there is no reader (ENXIO), with a stop signal looked
+// for before each try: a signal that came just before an open that waits
+// would not interrupt it, and the run would wait on after it.
+int OpenFifoForWriting(const std::string& path, int write_only) {
+  for (;;) {
+    EndIfStopRequested();
+    const int fd = ::open(path.c_str(), write_only | O_NONBLOCK);
+    if (fd >= 0) {
+      // Its writes wait as those of any FIFO once it is open.
+      if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        const int error = NegErrno();
+        ::close(fd);
+        return error;
+      }
+      return fd;
+    }
+    if (errno == ENXIO) {
+      const timespec pause = {0, 20'000'000};
+      ::nanosleep(&pause, nullptr);
+    } else if (errno != EINTR) {
+      return NegErrno();
+    }
+  }
+}
+
+bool SameFile(int a, int b) {
+  struct stat first, second;
+  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
+}
+
 // An output that is a FIFO is opened for writing only. Opened for reading
 // as well, the FIFO would need no reader: the lines would wait in its
 // buffer and be lost at the close, after a run that ended as complete, and
 // a reader that went away would never be noticed. Opened for writing only,
 // the open waits for a reader, as every writer of a FIFO does (a stop
 // signal ends the wait), and a reader that goes away makes the next write
-// fail (EPIPE). The name is looked at before the open, since even a look
-// through an open for reading and writing would count as a writer to a
-// reader that waits; the kind of what opened is checked again after it,
-// and a name that changed kind in between is opened once more.
+// fail (EPIPE). The name is looked at before the open, since an open for
+// reading and writing counts as a writer to a reader that waits there, and
+// closing it again would show that reader an end with nothing read. The
+// kind of what opened is checked after the open: a name that changed kind
+// in between is looked at and opened once more, and a FIFO that appeared
+// there is held open until its handle for writing only takes its place.
 int OpenOutputFile(const std::string& path, int flags) {
   const int write_only = (flags & ~(O_RDWR | O_CREAT)) | O_WRONLY;
   constexpr int kAttempts = 4;
@@ -176,7 +212,7 @@ int OpenOutputFile(const std::string& path, int flags) {
     // Not followed: an output is never opened through a link.
     struct stat named;
     const bool fifo = ::lstat(path.c_str(), &named) == 0 && S_ISFIFO(named.st_mode);
-    const int fd = OpenWaiting(path, fifo ? write_only : flags);
+    const int fd = fifo ? OpenFifoForWriting(path, write_only) : OpenWaiting(path, flags);
     if (fd == -ENOENT && fifo) continue;  // gone meanwhile: created now
     if (fd < 0) return fd;
     struct stat opened;
@@ -186,6 +222,17 @@ int OpenOutputFile(const std::string& path, int flags) {
       return error;
     }
     if (S_ISFIFO(opened.st_mode) == fifo) return fd;
+    if (!fifo) {
+      // Held open, `fd` is the FIFO's reader as well: the open for writing
+      // only needs no wait.
+      const int writer = OpenFifoForWriting(path, write_only);
+      const bool same = writer >= 0 && SameFile(fd, writer);
+      ::close(fd);
+      if (same) return writer;
+      if (writer >= 0) ::close(writer);
+      if (writer < 0 && writer != -ENOENT) return writer;
+      continue;
+    }
     ::close(fd);
   }
   return -EAGAIN;

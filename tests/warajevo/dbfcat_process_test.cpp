@@ -12,7 +12,9 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "tests/support/program_run.h"
@@ -381,6 +383,93 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
     // PATHS.INI comes only after a complete catalogue.
     EXPECT_EQ(dir.Exists("PATHS.INI"), c.ExitCode == 0);
   }
+}
+
+// For the runs held by strace: the leak check of a sanitizer build does
+// not work under a tracer and would end the run with exit code 1.
+constexpr char kNoLeakCheckUnderTrace[] = "ASAN_OPTIONS=detect_leaks=0";
+
+// A FIFO that appears at the catalogue's name while the run looks at the
+// name (found missing) and opens it: the reader already waiting there must
+// get the lines, as it would had the FIFO been there a moment earlier. The
+// run is slowed down right after its look at the name (strace delays that
+// call) so that the FIFO and its reader come in between.
+TEST(DbfcatProcess, FifoMadeWhileTheNameIsLookedAtGetsTheLines) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  ScratchDir dir;
+  WriteCatalogue(dir, 3);
+  RunOptions options;
+  options.Arguments = {"-o",       "/dev/null",
+                       "-E",       kNoLeakCheckUnderTrace,
+                       "-P",       "WARABASE.DAT",
+                       "-e",       "trace=newfstatat",
+                       "-e",       "inject=newfstatat:delay_exit=2000000:when=1",
+                       DBFCAT_PATH};
+  ProgramProcess run("/usr/bin/strace", dir.Path(), options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const std::string fifo = dir / "WARABASE.DAT";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  // A reader as `cat WARABASE.DAT` is one: it waits for a writer, then reads
+  // to the end.
+  std::future<std::string> read = std::async(std::launch::async, [&] {
+    std::string bytes;
+    const int reader = ::open(fifo.c_str(), O_RDONLY);
+    if (reader < 0) return bytes;
+    char buffer[4096];
+    for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+      bytes.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(reader);
+    return bytes;
+  });
+  const bool reader_done = read.wait_for(std::chrono::seconds(6)) == std::future_status::ready;
+  if (!reader_done) {
+    // Whatever the run does, the reader is released: a writer comes and goes.
+    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+  }
+  const std::string bytes = read.get();
+  const bool run_ended = run.WaitForEnd(3);
+  if (!run_ended) {
+    // The run waits for a reader that is gone: one more comes and takes it all.
+    const int late = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    run.WaitForEnd(3);
+    ::close(late);
+  }
+  EXPECT_EQ(bytes.size(), 3 * kLineLength);
+  EXPECT_TRUE(run_ended) << "the run still waited for a reader after its reader had ended";
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.ExitCode, 0);
+}
+
+// A stop signal that comes just before the open of a FIFO catalogue that
+// nobody reads: the run must end by it, not wait at the open for a reader
+// until a second signal. The signal is sent while the run is held (strace
+// delays its look at the name) right before that open.
+TEST(DbfcatProcess, StopSignalJustBeforeTheFifoOpenEndsTheRun) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  ScratchDir dir;
+  WriteCatalogue(dir, 3);
+  ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+  RunOptions options;
+  options.Arguments = {"-o",       "/dev/null",
+                       "-E",       kNoLeakCheckUnderTrace,
+                       "-P",       "WARABASE.DAT",
+                       "-e",       "trace=newfstatat",
+                       "-e",       "inject=newfstatat:delay_exit=1500000:when=1",
+                       DBFCAT_PATH};
+  ProgramProcess run("/usr/bin/strace", dir.Path(), options);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  // The converter is strace's one child.
+  const std::string children = testing::ReadFileBytes(
+      "/proc/" + std::to_string(run.Pid()) + "/task/" + std::to_string(run.Pid()) + "/children");
+  const pid_t converter = static_cast<pid_t>(std::atol(children.c_str()));
+  ASSERT_GT(converter, 0);
+  ASSERT_EQ(::kill(converter, SIGTERM), 0);
+  const bool ended = run.WaitForEnd(4);
+  if (!ended) ::kill(converter, SIGTERM);  // the second one ends it
+  EXPECT_TRUE(ended) << "the run waited at the open after the stop signal";
+  EXPECT_EQ(run.Wait().Signal, SIGTERM);
+  EXPECT_FALSE(dir.Exists("PATHS.INI"));
 }
 
 // A stop signal while the final count waits to be written (standard output
