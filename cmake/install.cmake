@@ -5,9 +5,9 @@
 # Native builds install the programs into bin, their manual pages
 # (compressed with gzip) into the man1 directory, and the user README, the
 # licence, the Debian copyright file and changelog.Debian.gz into the
-# documentation directory (share/doc/vorlik-tools), with the two sample
-# catalogues that make_samples writes, warajevo/ and rainbow/, in its
-# examples/ folder to try the programs on. A Windows build puts the
+# documentation directory (share/doc/vorlik-tools), with the sample
+# catalogues that make_samples writes, warajevo/, warajevo-dbase/ and
+# rainbow/, in its examples/ folder to try the programs on. A Windows build puts the
 # .exe programs, README.txt (the Windows text docs/windows-readme.txt),
 # LICENSE.txt and the manual pages rendered as text (dbfcat.txt, ...) side
 # by side at the top of the install tree, all with CR LF: the layout of the
