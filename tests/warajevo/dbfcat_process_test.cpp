@@ -334,27 +334,28 @@ TEST(DbfcatProcess, PathsIniFifoGetsTheLines) {
 
 // A FIFO catalogue is written only while someone reads it: a run waits for
 // its reader before the first line, and a reader that goes away ends the
-// run as a failed write. Neither may end as a complete run with the lines
-// left in the FIFO's buffer, read by nobody.
+// run as a failed write (the catalogue is larger than the FIFO holds, so
+// that lines are still to come when it leaves). Neither may end as a
+// complete run with the lines left in the FIFO, read by nobody.
 TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
-  enum class Reader { kReadsAll, kGoesAway, kNeverComes };
+  enum class Reader { kReadsAll, kLeavesEarly, kNeverComes };
   struct Case {
     const char* What;
     Reader Does;
+    std::size_t Records;
     int ExitCode;  // -1: ended by SIGTERM
     const char* Stderr;
-    std::size_t LinesRead;
   };
   const Case cases[] = {
-      {"the reader comes after the run has started", Reader::kReadsAll, 0, "", 3},
-      {"the reader goes away without reading", Reader::kGoesAway, 1,
-       "Write to destination file: Broken pipe\n", 0},
-      {"no reader comes: a stop signal ends the wait", Reader::kNeverComes, -1, "", 0},
+      {"the reader comes after the run has started", Reader::kReadsAll, 3, 0, ""},
+      {"the reader leaves after one read", Reader::kLeavesEarly, 2000, 1,
+       "Write to destination file: Broken pipe\n"},
+      {"no reader comes: a stop signal ends the wait", Reader::kNeverComes, 3, -1, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
-    WriteCatalogue(dir, 3);
+    WriteCatalogue(dir, c.Records);
     const std::string fifo = dir / "WARABASE.DAT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     ProgramProcess run(DBFCAT_PATH, dir.Path());
@@ -368,8 +369,10 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
       const int reader = ::open(fifo.c_str(), O_RDONLY);
       ASSERT_GE(reader, 0);
       char buffer[4096];
-      for (long n; c.Does == Reader::kReadsAll && (n = ::read(reader, buffer, sizeof buffer)) > 0;)
+      for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
         bytes.append(buffer, static_cast<std::size_t>(n));
+        if (c.Does == Reader::kLeavesEarly) break;
+      }
       ::close(reader);
     }
     const RunResult result = run.Wait();
@@ -379,7 +382,9 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
       EXPECT_EQ(result.ExitCode, c.ExitCode);
     }
     EXPECT_EQ(result.Stderr, c.Stderr);
-    EXPECT_EQ(bytes.size(), c.LinesRead * kLineLength);
+    if (c.Does == Reader::kReadsAll) {
+      EXPECT_EQ(bytes.size(), c.Records * kLineLength);
+    }
     // PATHS.INI comes only after a complete catalogue.
     EXPECT_EQ(dir.Exists("PATHS.INI"), c.ExitCode == 0);
   }
