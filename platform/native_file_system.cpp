@@ -224,11 +224,17 @@ int OpenOutputFile(const std::string& path, int flags) {
     if (S_ISFIFO(opened.st_mode) == fifo) return fd;
     if (!fifo) {
       // Held open, `fd` is the FIFO's reader as well: the open for writing
-      // only needs no wait.
+      // only needs no wait. Once `fd` is closed, a handle for writing with
+      // no reader left (POLLERR) was the only writer a waiting reader had
+      // seen: none was waiting, and the FIFO is looked at and waited for
+      // as any other.
       const int writer = OpenFifoForWriting(path, write_only);
       const bool same = writer >= 0 && SameFile(fd, writer);
       ::close(fd);
-      if (same) return writer;
+      if (same) {
+        pollfd output = {writer, POLLOUT, 0};
+        if (::poll(&output, 1, 0) < 0 || (output.revents & POLLERR) == 0) return writer;
+      }
       if (writer >= 0) ::close(writer);
       if (writer < 0 && writer != -ENOENT) return writer;
       continue;

@@ -334,28 +334,27 @@ TEST(DbfcatProcess, PathsIniFifoGetsTheLines) {
 
 // A FIFO catalogue is written only while someone reads it: a run waits for
 // its reader before the first line, and a reader that goes away ends the
-// run as a failed write (the catalogue is larger than the FIFO holds, so
-// that lines are still to come when it leaves). Neither may end as a
-// complete run with the lines left in the FIFO, read by nobody.
+// run as a failed write. Neither may end as a complete run with the lines
+// left in the FIFO's buffer, read by nobody.
 TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
-  enum class Reader { kReadsAll, kLeavesEarly, kNeverComes };
+  enum class Reader { kReadsAll, kGoesAway, kNeverComes };
   struct Case {
     const char* What;
     Reader Does;
-    std::size_t Records;
     int ExitCode;  // -1: ended by SIGTERM
     const char* Stderr;
+    std::size_t LinesRead;
   };
   const Case cases[] = {
-      {"the reader comes after the run has started", Reader::kReadsAll, 3, 0, ""},
-      {"the reader leaves after one read", Reader::kLeavesEarly, 2000, 1,
-       "Write to destination file: Broken pipe\n"},
-      {"no reader comes: a stop signal ends the wait", Reader::kNeverComes, 3, -1, ""},
+      {"the reader comes after the run has started", Reader::kReadsAll, 0, "", 3},
+      {"the reader goes away without reading", Reader::kGoesAway, 1,
+       "Write to destination file: Broken pipe\n", 0},
+      {"no reader comes: a stop signal ends the wait", Reader::kNeverComes, -1, "", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
-    WriteCatalogue(dir, c.Records);
+    WriteCatalogue(dir, 3);
     const std::string fifo = dir / "WARABASE.DAT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     ProgramProcess run(DBFCAT_PATH, dir.Path());
@@ -369,10 +368,8 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
       const int reader = ::open(fifo.c_str(), O_RDONLY);
       ASSERT_GE(reader, 0);
       char buffer[4096];
-      for (long n; (n = ::read(reader, buffer, sizeof buffer)) > 0;) {
+      for (long n; c.Does == Reader::kReadsAll && (n = ::read(reader, buffer, sizeof buffer)) > 0;)
         bytes.append(buffer, static_cast<std::size_t>(n));
-        if (c.Does == Reader::kLeavesEarly) break;
-      }
       ::close(reader);
     }
     const RunResult result = run.Wait();
@@ -382,41 +379,33 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
       EXPECT_EQ(result.ExitCode, c.ExitCode);
     }
     EXPECT_EQ(result.Stderr, c.Stderr);
-    if (c.Does == Reader::kReadsAll) {
-      EXPECT_EQ(bytes.size(), c.Records * kLineLength);
-    }
+    EXPECT_EQ(bytes.size(), c.LinesRead * kLineLength);
     // PATHS.INI comes only after a complete catalogue.
     EXPECT_EQ(dir.Exists("PATHS.INI"), c.ExitCode == 0);
   }
 }
 
-// For the runs held by strace: the leak check of a sanitizer build does
-// not work under a tracer and would end the run with exit code 1.
-constexpr char kNoLeakCheckUnderTrace[] = "ASAN_OPTIONS=detect_leaks=0";
-
-// A FIFO that appears at the catalogue's name while the run looks at the
-// name (found missing) and opens it: the reader already waiting there must
-// get the lines, as it would had the FIFO been there a moment earlier. The
-// run is slowed down right after its look at the name (strace delays that
-// call) so that the FIFO and its reader come in between.
-TEST(DbfcatProcess, FifoMadeWhileTheNameIsLookedAtGetsTheLines) {
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
-  ScratchDir dir;
-  WriteCatalogue(dir, 3);
+// The strace that runs DBFCAT held for `delay_us` microseconds right after
+// its first look at WARABASE.DAT's name, so that a test can change what
+// stands there in that instant. The leak check of a sanitizer build does
+// not work under a tracer (it would end the run with exit code 1), so it is
+// off for these runs.
+RunOptions HeldAfterTheLook(const char* delay_us) {
   RunOptions options;
-  options.Arguments = {"-o",       "/dev/null",
-                       "-E",       kNoLeakCheckUnderTrace,
-                       "-P",       "WARABASE.DAT",
-                       "-e",       "trace=newfstatat",
-                       "-e",       "inject=newfstatat:delay_exit=2000000:when=1",
-                       DBFCAT_PATH};
-  ProgramProcess run("/usr/bin/strace", dir.Path(), options);
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  const std::string fifo = dir / "WARABASE.DAT";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-  // A reader as `cat WARABASE.DAT` is one: it waits for a writer, then reads
-  // to the end.
-  std::future<std::string> read = std::async(std::launch::async, [&] {
+  options.Arguments = {
+      "-o",       "/dev/null",
+      "-E",       "ASAN_OPTIONS=detect_leaks=0",
+      "-P",       "WARABASE.DAT",
+      "-e",       "trace=newfstatat",
+      "-e",       std::string("inject=newfstatat:delay_exit=") + delay_us + ":when=1",
+      DBFCAT_PATH};
+  return options;
+}
+
+// A reader as `cat NAME` is one: it waits for a writer, then reads to the
+// end.
+std::future<std::string> ReadLikeCat(const std::string& fifo) {
+  return std::async(std::launch::async, [fifo] {
     std::string bytes;
     const int reader = ::open(fifo.c_str(), O_RDONLY);
     if (reader < 0) return bytes;
@@ -427,23 +416,47 @@ TEST(DbfcatProcess, FifoMadeWhileTheNameIsLookedAtGetsTheLines) {
     ::close(reader);
     return bytes;
   });
-  const bool reader_done = read.wait_for(std::chrono::seconds(6)) == std::future_status::ready;
-  if (!reader_done) {
-    // Whatever the run does, the reader is released: a writer comes and goes.
-    ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+}
+
+// A FIFO made at the catalogue's name after the run looked at the name
+// (found missing) and before it opens it, as `mkfifo WARABASE.DAT` and then
+// `cat WARABASE.DAT` make one: its reader gets the lines, whether it waits
+// at the FIFO before the run's open or comes a while after it, as it would
+// had the FIFO been there at the look.
+TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  struct Case {
+    const char* What;
+    int ReaderAfterMs;  // after the FIFO is made
+  };
+  const Case cases[] = {
+      {"the reader waits at the FIFO before the run opens it", 0},
+      {"the reader comes well after the run's open", 2000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    ProgramProcess run("/usr/bin/strace", dir.Path(), HeldAfterTheLook("1500000"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const std::string fifo = dir / "WARABASE.DAT";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(c.ReaderAfterMs));
+    std::future<std::string> read = ReadLikeCat(fifo);
+    const bool run_ended = run.WaitForEnd(6);
+    if (!run_ended) ::kill(-run.Pid(), SIGKILL);
+    const RunResult result = run.Wait();
+    if (read.wait_for(std::chrono::seconds(3)) != std::future_status::ready) {
+      // A reader still waiting for a writer is let go: one comes and goes.
+      ::close(::open(fifo.c_str(), O_WRONLY | O_NONBLOCK));
+    }
+    const std::string bytes = read.get();
+    EXPECT_TRUE(run_ended);
+    EXPECT_EQ(result.ExitCode, 0);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_EQ(bytes.size(), 3 * kLineLength);
+    EXPECT_TRUE(dir.Exists("PATHS.INI"));
   }
-  const std::string bytes = read.get();
-  const bool run_ended = run.WaitForEnd(3);
-  if (!run_ended) {
-    // The run waits for a reader that is gone: one more comes and takes it all.
-    const int late = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    run.WaitForEnd(3);
-    ::close(late);
-  }
-  EXPECT_EQ(bytes.size(), 3 * kLineLength);
-  EXPECT_TRUE(run_ended) << "the run still waited for a reader after its reader had ended";
-  const RunResult result = run.Wait();
-  EXPECT_EQ(result.ExitCode, 0);
 }
 
 // A stop signal that comes just before the open of a FIFO catalogue that
@@ -455,14 +468,7 @@ TEST(DbfcatProcess, StopSignalJustBeforeTheFifoOpenEndsTheRun) {
   ScratchDir dir;
   WriteCatalogue(dir, 3);
   ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
-  RunOptions options;
-  options.Arguments = {"-o",       "/dev/null",
-                       "-E",       kNoLeakCheckUnderTrace,
-                       "-P",       "WARABASE.DAT",
-                       "-e",       "trace=newfstatat",
-                       "-e",       "inject=newfstatat:delay_exit=1500000:when=1",
-                       DBFCAT_PATH};
-  ProgramProcess run("/usr/bin/strace", dir.Path(), options);
+  ProgramProcess run("/usr/bin/strace", dir.Path(), HeldAfterTheLook("1500000"));
   std::this_thread::sleep_for(std::chrono::milliseconds(700));
   // The converter is strace's one child.
   const std::string children = testing::ReadFileBytes(
