@@ -187,6 +187,19 @@ run_converter_tests() {
   large_addition_case
 }
 
+# all_there LABEL PATH...: whether every PATH a case needs is there; says
+# which is not, and that the case is not run, otherwise.
+all_there() {
+  local label=$1 missing
+  shift
+  for missing in "$@"; do
+    if [[ ! -e $missing ]]; then
+      echo "not run: $label (no $missing)"
+      return 1
+    fi
+  done
+}
+
 # dbfcat.exe started above the Warajevo sample, in a folder whose name no
 # ANSI code page of a Western system can spell, with the sample's folder as
 # its argument: the same bytes as the run in the sample's folder. Wine hands
@@ -194,13 +207,8 @@ run_converter_tests() {
 folder_case() {
   local label="dbfcat.exe given a folder outside the ANSI code page"
   local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
-  local golden=$root/tests/warajevo/golden/sample missing
-  for missing in "$exe" "$maker" "$golden"; do
-    if [[ ! -e $missing ]]; then
-      echo "not run: $label (no $missing)"
-      return 0
-    fi
-  done
+  local golden=$root/tests/warajevo/golden/sample
+  all_there "$label" "$exe" "$maker" "$golden" || return 0
   # "Katalog" in Cyrillic letters, as UTF-8 bytes.
   local work=$build/wine-runs/folder folder=$'\xd0\x9a\xd0\xb0\xd1\x82\xd0\xb0\xd0\xbb\xd0\xbe\xd0\xb3'
   rm -rf "$work"
@@ -221,13 +229,8 @@ folder_case() {
 lookalike_folder_case() {
   local label="dbfcat.exe given folders that begin with letters like - and /"
   local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
-  local golden=$root/tests/warajevo/golden/sample missing
-  for missing in "$exe" "$maker" "$golden"; do
-    if [[ ! -e $missing ]]; then
-      echo "not run: $label (no $missing)"
-      return 0
-    fi
-  done
+  local golden=$root/tests/warajevo/golden/sample
+  all_there "$label" "$exe" "$maker" "$golden" || return 0
   # U+2212 minus sign, U+FF0D fullwidth hyphen-minus (twice), U+FF0F
   # fullwidth solidus, as UTF-8 bytes.
   local work=$build/wine-runs/lookalike folder status problems=""
@@ -257,13 +260,8 @@ lookalike_folder_case() {
 large_addition_case() {
   local label="dbfcat.exe with an ADDITION.DBF of 1 GiB"
   local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
-  local golden=$root/tests/warajevo/golden/sample missing
-  for missing in "$exe" "$maker" "$golden"; do
-    if [[ ! -e $missing ]]; then
-      echo "not run: $label (no $missing)"
-      return 0
-    fi
-  done
+  local golden=$root/tests/warajevo/golden/sample
+  all_there "$label" "$exe" "$maker" "$golden" || return 0
   local work=$build/wine-runs/large-addition status=0 problems=""
   rm -rf "$work"
   mkdir -p "$work"
@@ -309,13 +307,7 @@ sample_case() {
   local label=$1 exe=$2 sample=$3 golden=$4
   shift 4
   local maker=$build/tools/make_samples.exe
-  local missing
-  for missing in "$exe" "$maker" "$golden"; do
-    if [[ ! -e $missing ]]; then
-      echo "not run: $label (no $missing)"
-      return 0
-    fi
-  done
+  all_there "$label" "$exe" "$maker" "$golden" || return 0
   local work=$build/wine-runs/$sample
   rm -rf "$work"
   mkdir -p "$work"
