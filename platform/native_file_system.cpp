@@ -118,10 +118,23 @@ int IsDiskFile(int fd) {
 
 #else
 
+// The pause between two tries of a wait in short steps.
+void PauseBeforeRetry() {
+  const timespec pause = {0, 20'000'000};
+  ::nanosleep(&pause, nullptr);
+}
+
 int LockExclusive(int fd, bool wait) {
   for (;;) {
-    if (::flock(fd, wait ? LOCK_EX : LOCK_EX | LOCK_NB) == 0) return 0;
-    if (errno == EWOULDBLOCK) return -EWOULDBLOCK;
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno == EWOULDBLOCK) {
+      if (!wait) return -EWOULDBLOCK;
+      // A wait in short steps, with a stop signal looked for before each:
+      // one that came just before a waiting flock began would not end it.
+      if (g_stop_signal != 0) return -EINTR;
+      PauseBeforeRetry();
+      continue;
+    }
     if (errno == EINTR) {
       if (g_stop_signal != 0) return -EINTR;
       continue;
@@ -179,8 +192,7 @@ int OpenFifoForWriting(const std::string& path, int write_only) {
       return fd;
     }
     if (errno == ENXIO) {
-      const timespec pause = {0, 20'000'000};
-      ::nanosleep(&pause, nullptr);
+      PauseBeforeRetry();
     } else if (errno != EINTR) {
       return NegErrno();
     }

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <optional>
 #include <thread>
 
 #include "tests/support/program_run.h"
@@ -385,21 +386,30 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
   }
 }
 
-// The strace that runs DBFCAT held for `delay_us` microseconds right after
-// its first look at WARABASE.DAT's name, so that a test can change what
-// stands there in that instant. The leak check of a sanitizer build does
-// not work under a tracer (it would end the run with exit code 1), so it is
-// off for these runs.
-RunOptions HeldAfterTheLook(const char* delay_us) {
+// The strace that runs DBFCAT with `injection` (a delay, and the how-manieth
+// call it holds) in its calls `call` on WARABASE.DAT, so that a test can
+// act in that instant. The leak check of a sanitizer build does not work
+// under a tracer (it would end the run with exit code 1), so it is off for
+// these runs.
+RunOptions HeldByStrace(const std::string& call, const std::string& injection) {
   RunOptions options;
   options.Arguments = {
-      "-o",       "/dev/null",
-      "-E",       "ASAN_OPTIONS=detect_leaks=0",
-      "-P",       "WARABASE.DAT",
-      "-e",       "trace=newfstatat",
-      "-e",       std::string("inject=newfstatat:delay_exit=") + delay_us + ":when=1",
-      DBFCAT_PATH};
+      "-o", "/dev/null",     "-E", "ASAN_OPTIONS=detect_leaks=0",      "-P",       "WARABASE.DAT",
+      "-e", "trace=" + call, "-e", "inject=" + call + ":" + injection, DBFCAT_PATH};
   return options;
+}
+
+// Held right after its first look at WARABASE.DAT's name.
+RunOptions HeldAfterTheLook(const char* delay_us) {
+  return HeldByStrace("newfstatat", std::string("delay_exit=") + delay_us + ":when=1");
+}
+
+// The program that `tracer` (strace) runs: its one child.
+pid_t TracedProgram(const ProgramProcess& tracer) {
+  const std::string pid = std::to_string(tracer.Pid());
+  const std::string children =
+      testing::ReadFileBytes("/proc/" + pid + "/task/" + pid + "/children");
+  return static_cast<pid_t>(std::atol(children.c_str()));
 }
 
 // A reader as `cat NAME` is one: it waits for a writer, then reads to the
@@ -459,28 +469,44 @@ TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
   }
 }
 
-// A stop signal that comes just before the open of a FIFO catalogue that
-// nobody reads: the run must end by it, not wait at the open for a reader
-// until a second signal. The signal is sent while the run is held (strace
-// delays its look at the name) right before that open.
-TEST(DbfcatProcess, StopSignalJustBeforeTheFifoOpenEndsTheRun) {
+// A stop signal that comes just before a wait begins: the run must end by
+// it, not wait on until a second signal. The signal is sent while the run
+// is held (strace delays the call right before the wait): its look at a
+// FIFO catalogue's name before the FIFO's open, or its first try of a lock
+// that another run holds.
+TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
-  ScratchDir dir;
-  WriteCatalogue(dir, 3);
-  ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
-  ProgramProcess run("/usr/bin/strace", dir.Path(), HeldAfterTheLook("1500000"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  // The converter is strace's one child.
-  const std::string children = testing::ReadFileBytes(
-      "/proc/" + std::to_string(run.Pid()) + "/task/" + std::to_string(run.Pid()) + "/children");
-  const pid_t converter = static_cast<pid_t>(std::atol(children.c_str()));
-  ASSERT_GT(converter, 0);
-  ASSERT_EQ(::kill(converter, SIGTERM), 0);
-  const bool ended = run.WaitForEnd(4);
-  if (!ended) ::kill(converter, SIGTERM);  // the second one ends it
-  EXPECT_TRUE(ended) << "the run waited at the open after the stop signal";
-  EXPECT_EQ(run.Wait().Signal, SIGTERM);
-  EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  struct Case {
+    const char* What;
+    bool Fifo;  // else another run holds the catalogue's lock
+    const char* Call;
+    const char* Injection;
+  };
+  const Case cases[] = {
+      {"the wait for a FIFO catalogue's reader", true, "newfstatat", "delay_exit=1500000:when=1"},
+      {"the wait for another run's lock", false, "flock", "delay_exit=1500000:when=1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    WriteCatalogue(dir, 3);
+    std::optional<HeldLock> lock;
+    if (c.Fifo) {
+      ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
+    } else {
+      lock.emplace(dir / "WARABASE.DAT");
+    }
+    ProgramProcess run("/usr/bin/strace", dir.Path(), HeldByStrace(c.Call, c.Injection));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const pid_t converter = TracedProgram(run);
+    ASSERT_GT(converter, 0);
+    ASSERT_EQ(::kill(converter, SIGTERM), 0);
+    const bool ended = run.WaitForEnd(4);
+    if (!ended) ::kill(converter, SIGTERM);  // the second one ends it
+    EXPECT_TRUE(ended) << "the run waited on after the stop signal";
+    EXPECT_EQ(run.Wait().Signal, SIGTERM);
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
 }
 
 // A stop signal while the final count waits to be written (standard output
