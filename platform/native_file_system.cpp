@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <string>
 
 #include "platform/file_system.h"
@@ -199,10 +200,29 @@ int OpenFifoForWriting(const std::string& path, int write_only) {
   }
 }
 
-bool SameFile(int a, int b) {
-  struct stat first, second;
-  return ::fstat(a, &first) == 0 && ::fstat(b, &second) == 0 && first.st_dev == second.st_dev &&
-         first.st_ino == second.st_ino;
+// What TakeOverAppearedFifo gives when the FIFO is to be looked at and
+// waited for as any other: never a handle, nor an errno.
+constexpr int kLookAgain = std::numeric_limits<int>::min();
+
+// A FIFO that appeared at `path` between the look at the name and its open
+// for reading and writing, as `held` (whose file is `held_file`). Held
+// open, `held` is the FIFO's reader as well, so the open for writing only
+// needs no wait, and a reader that waited there never sees the FIFO without
+// a writer. Once `held` is closed, a handle for writing with no reader
+// left (POLLERR) means that none was waiting: kLookAgain. Otherwise the
+// handle for writing only, or -errno.
+int TakeOverAppearedFifo(const std::string& path, int write_only, int held,
+                         const struct stat& held_file) {
+  const int writer = OpenFifoForWriting(path, write_only);
+  ::close(held);
+  if (writer < 0) return writer == -ENOENT ? kLookAgain : writer;
+  struct stat opened;
+  pollfd output = {writer, POLLOUT, 0};
+  const bool same = ::fstat(writer, &opened) == 0 && opened.st_dev == held_file.st_dev &&
+                    opened.st_ino == held_file.st_ino;
+  if (same && (::poll(&output, 1, 0) < 0 || (output.revents & POLLERR) == 0)) return writer;
+  ::close(writer);
+  return kLookAgain;
 }
 
 // An output that is a FIFO is opened for writing only. Opened for reading
@@ -215,8 +235,8 @@ bool SameFile(int a, int b) {
 // reading and writing counts as a writer to a reader that waits there, and
 // closing it again would show that reader an end with nothing read. The
 // kind of what opened is checked after the open: a name that changed kind
-// in between is looked at and opened once more, and a FIFO that appeared
-// there is held open until its handle for writing only takes its place.
+// in between is looked at and opened once more (a FIFO that appeared there
+// is taken over, see TakeOverAppearedFifo).
 int OpenOutputFile(const std::string& path, int flags) {
   const int write_only = (flags & ~(O_RDWR | O_CREAT)) | O_WRONLY;
   constexpr int kAttempts = 4;
@@ -234,24 +254,12 @@ int OpenOutputFile(const std::string& path, int flags) {
       return error;
     }
     if (S_ISFIFO(opened.st_mode) == fifo) return fd;
-    if (!fifo) {
-      // Held open, `fd` is the FIFO's reader as well: the open for writing
-      // only needs no wait. Once `fd` is closed, a handle for writing with
-      // no reader left (POLLERR) was the only writer a waiting reader had
-      // seen: none was waiting, and the FIFO is looked at and waited for
-      // as any other.
-      const int writer = OpenFifoForWriting(path, write_only);
-      const bool same = writer >= 0 && SameFile(fd, writer);
-      ::close(fd);
-      if (same) {
-        pollfd output = {writer, POLLOUT, 0};
-        if (::poll(&output, 1, 0) < 0 || (output.revents & POLLERR) == 0) return writer;
-      }
-      if (writer >= 0) ::close(writer);
-      if (writer < 0 && writer != -ENOENT) return writer;
+    if (fifo) {
+      ::close(fd);  // a FIFO at the look, something else now
       continue;
     }
-    ::close(fd);
+    const int writer = TakeOverAppearedFifo(path, write_only, fd, opened);
+    if (writer != kLookAgain) return writer;
   }
   return -EAGAIN;
 }

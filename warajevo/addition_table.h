@@ -161,11 +161,11 @@ class AdditionIndex {
   // inside), kNotFound, or -ENOMEM when the key table it needs cannot be
   // built. Inline: it is the inner step of every lookup of a conversion.
   std::int64_t Find(const AdditionKey& key) {
-    if (key.Table == AdditionKey::kNoTable || tables_ == nullptr) return kNotFound;
+    const KeyTable* keys = KeyTableOf(key);
+    if (keys == nullptr) return kNotFound;
+    if (!keys->Built && (keys = TableFor(key)) == nullptr) return -ENOMEM;
     const std::size_t start = AdditionKeyStart(key.Lookup);
     const std::string_view bytes = key.Bytes;
-    const KeyTable* keys = &tables_[key.Table];
-    if (!keys->Built && (keys = TableFor(key)) == nullptr) return -ENOMEM;
     const std::size_t mask = keys->SlotCount - 1;
     for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
       const Slot slot = keys->Slots[s];
@@ -232,11 +232,16 @@ class AdditionIndex {
   // The key table that `key` belongs to, built at its first use; nullptr
   // when its memory cannot be had.
   const KeyTable* TableFor(const AdditionKey& key);
+  // The key table that `key` belongs to, built or not; nullptr for a key
+  // that can match nothing, or before Assign.
+  const KeyTable* KeyTableOf(const AdditionKey& key) const {
+    if (key.Table == AdditionKey::kNoTable || tables_ == nullptr) return nullptr;
+    return &tables_[key.Table];
+  }
   // The built key table that `key` belongs to, or nullptr.
   const KeyTable* BuiltTableFor(const AdditionKey& key) const {
-    if (key.Table == AdditionKey::kNoTable || tables_ == nullptr) return nullptr;
-    const KeyTable* keys = &tables_[key.Table];
-    return keys->Built ? keys : nullptr;
+    const KeyTable* keys = KeyTableOf(key);
+    return keys != nullptr && keys->Built ? keys : nullptr;
   }
 
   const unsigned char* table_ = nullptr;
