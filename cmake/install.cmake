@@ -7,11 +7,11 @@
 # licence, the Debian copyright file and changelog.Debian.gz into the
 # documentation directory (share/doc/vorlik-tools), with the sample
 # catalogues that make_samples writes, warajevo/, warajevo-dbase/ and
-# rainbow/, in its examples/ folder to try the programs on. A Windows build puts the
-# .exe programs, README.txt (the Windows text docs/windows-readme.txt),
-# LICENSE.txt and the manual pages rendered as text (dbfcat.txt, ...) side
-# by side at the top of the install tree, all with CR LF: the layout of the
-# Windows zip.
+# rainbow/, in its examples/ folder to try the programs on. A Windows build
+# puts the .exe programs, README.txt (the Windows text
+# docs/windows-readme.txt), LICENSE.txt and the manual pages rendered as
+# text (dbfcat.txt, ...) side by side at the top of the install tree, all
+# with CR LF: the layout of the Windows zip.
 #
 # The manual pages get the package version and VORLIK_RELEASE_DATE in their
 # headers. The user README is the part of README.md before its developers'

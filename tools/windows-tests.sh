@@ -200,6 +200,17 @@ all_there() {
   done
 }
 
+# given_folder_run EXE GOLDEN WORK FOLDER: EXE run in WORK with FOLDER (a
+# Warajevo sample there) as its argument, arguments in UTF-8; adds to
+# $problems what differs from a clean run with the bytes of GOLDEN.
+given_folder_run() {
+  local exe=$1 golden=$2 work=$3 folder=$4 status=0
+  (cd "$work" && LC_ALL=C.UTF-8 run_wine "$exe" "$folder" > "$work/stdout" \
+    2> "$work/stderr") || status=$?
+  expect_clean_run "$status" "$work/stderr"
+  expect_golden "$golden" "$work/stdout" "$work/$folder" WARABASE.DAT PATHS.INI
+}
+
 # dbfcat.exe started above the Warajevo sample, in a folder whose name no
 # ANSI code page of a Western system can spell, with the sample's folder as
 # its argument: the same bytes as the run in the sample's folder. Wine hands
@@ -214,11 +225,8 @@ folder_case() {
   rm -rf "$work"
   mkdir -p "$work/$folder"
   (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
-  local status=0 problems=""
-  (cd "$work" && LC_ALL=C.UTF-8 run_wine "$exe" "$folder/warajevo" > "$work/stdout" \
-    2> "$work/stderr") || status=$?
-  expect_clean_run "$status" "$work/stderr"
-  expect_golden "$golden" "$work/stdout" "$work/$folder/warajevo" WARABASE.DAT PATHS.INI
+  local problems=""
+  given_folder_run "$exe" "$golden" "$work" "$folder/warajevo"
   report_problems "$label"
 }
 
@@ -233,7 +241,7 @@ lookalike_folder_case() {
   all_there "$label" "$exe" "$maker" "$golden" || return 0
   # U+2212 minus sign, U+FF0D fullwidth hyphen-minus (twice), U+FF0F
   # fullwidth solidus, as UTF-8 bytes.
-  local work=$build/wine-runs/lookalike folder status problems=""
+  local work=$build/wine-runs/lookalike folder problems=""
   local folders=($'\xe2\x88\x92Games' $'\xef\xbc\x8d\xef\xbc\x8dhelp' $'\xef\xbc\x8fGames')
   rm -rf "$work"
   mkdir -p "$work/samples"
@@ -241,12 +249,8 @@ lookalike_folder_case() {
   for folder in "${folders[@]}"; do
     # The folder holds the catalogue itself, so that it is the whole argument.
     cp -r "$work/samples/warajevo" "$work/$folder"
-    status=0
-    (cd "$work" && LC_ALL=C.UTF-8 run_wine "$exe" "$folder" > "$work/stdout" \
-      2> "$work/stderr") || status=$?
     local before=$problems
-    expect_clean_run "$status" "$work/stderr"
-    expect_golden "$golden" "$work/stdout" "$work/$folder" WARABASE.DAT PATHS.INI
+    given_folder_run "$exe" "$golden" "$work" "$folder"
     [[ $problems == "$before" ]] || problems+=" (in the run given $folder);"
   done
   report_problems "$label"
