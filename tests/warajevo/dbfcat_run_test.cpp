@@ -186,6 +186,8 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
   unknown_third[2] = "AUTOR";
   std::vector<std::string> small_letters = KnownNames();
   small_letters[1] = "punoime";
+  std::vector<std::string> empty_fourth = KnownNames();
+  empty_fourth[3] = "";
   const std::string full = Header(KnownNames());
   std::string unterminated = full;
   unterminated.replace(32, 32, std::string(32, 'N'));  // a name that fills its descriptor
@@ -202,6 +204,8 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
        std::string(kFieldList).substr(0, 31 * 14), "Read source file: Unexpected end of file\n"},
       {"table shorter than its first descriptor", "short", "",
        "Read source file: Unexpected end of file\n"},
+      {"descriptor with an empty name", Header(empty_fourth),
+       std::string(kFieldList).substr(0, 31 * 3), "Unknown field: \"\"\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -269,6 +273,14 @@ TEST(DbfcatRun, TablesAreReadByTheLengthsTheirHeadersGive) {
   }
   software_undescribed =
       WithHeaderValue(WithHeaderValue(software_undescribed + '\x1A', 8, 0), 10, 160);
+  // A logical field of one character added to each table: records of 151
+  // and 62 bytes.
+  const AddedField flag = {{"AKTIVAN", 1}, {"T", "F", "T", "F"}};
+  // The last record of ADDITION.DBF (the snapshot's file entry) with its
+  // known bytes only: the table ends before its added field and end marker.
+  const std::string addition_added =
+      AdditionTable(records, 7, HeaderEnd::kDbase, {{{"IZVOR", 9}, {"tape", "", "x", "disk"}}});
+  const std::string addition_cut = addition_added.substr(0, addition_added.size() - 9 - 1);
 
   const struct {
     const char* what;
@@ -279,8 +291,14 @@ TEST(DbfcatRun, TablesAreReadByTheLengthsTheirHeadersGive) {
        AdditionTable(records, 7, HeaderEnd::kDbase)},
       {"a ten-character field added to SOFTWARE.DBF (header 513, records 160)", software_added,
        addition},
-      {"a field added to ADDITION.DBF", software,
-       AdditionTable(records, 7, HeaderEnd::kDbase, {{{"IZVOR", 9}, {"tape", "", "x", "disk"}}})},
+      {"a field added to ADDITION.DBF", software, addition_added},
+      {"a field added to ADDITION.DBF, its last record cut after the known bytes", software,
+       addition_cut},
+      {"a one-character field added to both tables", SoftwareTable(rows, HeaderEnd::kDbase, {flag}),
+       AdditionTable(records, 7, HeaderEnd::kDbase, {flag})},
+      // What follows the end marker is never read, even a whole record.
+      {"a record after the end marker",
+       software + ' ' + fixtures::SoftwareRecordBytes(rows[0]) + '\x1A', addition},
       {"headers padded beyond their terminators", WithPaddedHeader(software, 31),
        WithPaddedHeader(addition, 7)},
       {"header lengths of 0", WithHeaderValue(software, 8, 0), WithHeaderValue(addition, 8, 0)},
@@ -379,15 +397,24 @@ TEST(DbfcatRun, RecordMapping) {
       CodeRecord('P', "PB", "Pebble Hill Soft", '*') +
       CodeRecord('P', "PB", "Second Of Same Code") + CodeRecord('P', "LONG", std::string(40, 'L')) +
       CodeRecord('V', "SIM", "Simulation") + CodeRecord('J', "HR", "Hrvatski") +
-      CodeRecord('P', "12  ", "Twelve") + CodeRecord('P', "123 ", "One-two-three");
+      CodeRecord('P', "12  ", "Twelve") + CodeRecord('P', "123 ", "One-two-three") +
+      // Blank codes are never looked up, whatever the table holds for them.
+      CodeRecord('P', "    ", "Blank Publisher") + CodeRecord('V', "    ", "Blank Type") +
+      CodeRecord('J', "    ", "Blank Language") +
+      // Codes equal in their first three characters only.
+      CodeRecord('P', "KESX", "Wrong Kestrel") + CodeRecord('P', "KEST", "Kestrel Lane") +
+      CodeRecord('V', "ARCX", "Wrong Arcade") + CodeRecord('V', "ARCD", "Arcade") +
+      CodeRecord('J', "HRVX", "Wrong Language") + CodeRecord('J', "HRVA", "Hrvatski");
   const std::string entries =
       FileEntryRecord('T', "starfall", "GAMES\\SPACE", 'x') +
       FileEntryRecord('M', "CARTRID", "A") +                    // one character: no directory
       FileEntryRecord('S', "SNAP", "AB") +                      // two characters: a directory
       FileEntryRecord('S', std::string("NU\0LL", 5), "X\\Y") +  // name ends at its NUL
       FileEntryRecord('T', "GALAXIAN", "SHOULD\\NOT\\BE\\FOUND") +
-      FileEntryRecord('T', "FULLDIR", std::string(34, 'D') + "Z") +      // all 35 characters
-      FileEntryRecord('T', "INNER", "AB" + std::string(14, ' ') + "C");  // blanks inside stay
+      FileEntryRecord('T', "FULLDIR", std::string(34, 'D') + "Z") +       // all 35 characters
+      FileEntryRecord('T', "INNER", "AB" + std::string(14, ' ') + "C") +  // blanks inside stay
+      FileEntryRecord('T', "ONENUL", std::string("A\0BC", 4)) +  // one character before a NUL
+      FileEntryRecord('T', "", "BLANK\\NAME");                   // found by no blank key
   const std::vector<Case> cases = {
       {"deleted code record found first, 'V' of the same code not taken",
        {"", "Pebble", "PB", "SIM", "1982", "+2  ", "HR", "Xstarfall "},
@@ -416,6 +443,15 @@ TEST(DbfcatRun, RecordMapping) {
       {"directory with blanks inside",
        {"", "Inner", "", "", "", "", "", "XINNER    "},
        Line("Inner", "", "    ", " 48", "INNER   .TAP", "    ", "Eng")},
+      {"directory of one character before a NUL adds nothing",
+       {"", "One Nul", "", "", "", "", "", "XONENUL   "},
+       Line("One Nul", "", "    ", " 48", "ONENUL  .TAP", "    ", "Eng")},
+      {"four-character codes compared over all four",
+       {"", "Four Letters", "KEST", "ARCD", "", "", "HRVA", ""},
+       Line("Four Letters", "", "Kestrel Lane", " 48", "", "Arcade", "Hrv")},
+      {"unknown four-character codes kept whole",
+       {"", "Kept Codes", "ABCD", "WXYZ", "", "", "QRST", "A"},
+       Line("Kept Codes", "", "ABCD", " 48", "", "WXYZ", "Eng")},
   };
   std::vector<SoftwareRow> rows;
   std::string expected;
