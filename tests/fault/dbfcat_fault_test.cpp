@@ -44,6 +44,26 @@ TEST(DbfcatFaults, ReadErrorInsideARecordIsNotTakenForTheEndOfTheTable) {
   EXPECT_EQ(memory.Files.count("PATHS.INI"), 0u);
 }
 
+// Records of 160 bytes, a field added after the known ones, read 155
+// bytes at a time: the header's lengths, three reads of the descriptors
+// from byte 32, the first record from the header's end at 513; the sixth
+// read, of the last bytes of that record's added field, fails.
+TEST(DbfcatFaults, ReadErrorInTheAddedBytesOfARecordIsNotTakenForTheEndOfTheTable) {
+  MemoryFileSystem memory = TwoPlainPrograms();
+  memory.Files["SOFTWARE.DBF"] =
+      SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", ""},
+                     {"", "Velvet Drift", "", "", "1986", "", "", ""}},
+                    fixtures::HeaderEnd::kDbase, {{{"NAPOMENA", 10}, {"first", "second"}}});
+  memory.MaxReadSize = 155;
+  FailingFileSystem fs(memory);
+  fs.Kind = FsCall::kRead;
+  fs.FailAt = 6;
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(memory.Err, "Read source file: Input/output error\n");
+  EXPECT_EQ(memory.Files["WARABASE.DAT"], "");
+  EXPECT_EQ(memory.Files.count("PATHS.INI"), 0u);
+}
+
 TEST(DbfcatFaults, PathsIniKeepsItsEndMarkWhenItsEndCannotBeRead) {
   MemoryFileSystem memory = TwoPlainPrograms();
   memory.Files["PATHS.INI"] = "kept\r\n\x1A";
