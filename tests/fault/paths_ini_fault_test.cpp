@@ -325,6 +325,31 @@ TEST(DestinationCutBack, WriteReportedFailedAfterStoringPartOfTheLine) {
             "");
 }
 
+// A write that stores part of a line is continued with the rest; one that
+// then stores nothing and reports no error is a full disk, and the part
+// stored of that line is cut off again.
+TEST(DestinationCutBack, WriteThatStoresNothingIsAFullDisk) {
+  MemoryFileSystem memory;
+  HoldTwoRecordsAndAnOldLine(memory);
+  WatchedFileSystem fs(memory);
+  int destination_writes = 0;
+  fs.WriteHook = [&](int handle, const void* buffer, std::size_t count) -> long {
+    if (handle <= kStderrHandle || memory.HandlePath(handle) != "WARABASE.DAT")
+      return memory.Write(handle, buffer, count);
+    ++destination_writes;
+    if (destination_writes == 2) return memory.Write(handle, buffer, count / 2);
+    if (destination_writes == 3) return 0;
+    return memory.Write(handle, buffer, count);
+  };
+  EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+  EXPECT_EQ(destination_writes, 3);
+  EXPECT_EQ(memory.Err, "Write to destination file: No space left on device\n");
+  EXPECT_EQ(CheckDestination(Converter::kDbfcat, std::string("an old line\r\n"),
+                             memory.Files["WARABASE.DAT"], 1, 1),
+            "");
+  EXPECT_EQ(memory.Files.count("PATHS.INI"), 0u);
+}
+
 // Without locks another run may append to the destination between two of
 // this run's lines. When this run's next line then fails part-way, only that
 // part is cut off: the other run's whole line, and this run's line before
