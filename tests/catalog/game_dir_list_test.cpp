@@ -73,6 +73,27 @@ TEST_F(GameDirListTest, EverySpellingOfADirectoryIsOneEntry) {
   EXPECT_EQ(list.Entries[3], std::string(67, 'Q'));
 }
 
+// A directory that begins another one, or that another begins, is an
+// entry of its own: three families of texts, each of every length from 67
+// down to 1, longest first, then shortest first again, offered twice.
+TEST_F(GameDirListTest, EveryPrefixOfADirectoryIsAnEntryOfItsOwn) {
+  const std::string families[] = {std::string(67, 'a'), "games\\" + std::string(61, 'b'),
+                                  std::string(67, 'C')};
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const std::string& family : families) {
+      for (std::size_t length = family.size(); length > 0; --length)
+        AddGameDir(list, std::string_view(family).substr(0, length));
+    }
+  }
+  ASSERT_EQ(list.Count, 3 * 67u);
+  for (std::size_t f = 0; f < 3; ++f) {
+    std::string upper = families[f];
+    for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+    for (std::size_t i = 0; i < 67; ++i)
+      EXPECT_EQ(list.Entries[f * 67 + i], upper.substr(0, 67 - i)) << f << ", " << i;
+  }
+}
+
 TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
   for (int i = 0; i < 254; ++i) AddGameDir(list, "D" + std::to_string(i));
   AddGameDir(list, "d17");
