@@ -492,6 +492,25 @@ TEST(DbfcatRun, ShortCodeDoesNotFindALongerOneBeginningWithIt) {
   EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Prefix", "", "12  ", " 48", "", "SI  ", "Eng"));
 }
 
+// An ADDITION.DBF that ends within its header, or right after it, holds no
+// record: every code stays and no file entry is found.
+TEST(DbfcatRun, AdditionTableNoLongerThanItsHeaderFindsNothing) {
+  const std::string table = AdditionTable(
+      CodeRecord('P', "KL", "Kestrel Lane") + FileEntryRecord('T', "HARBOUR", "GAMES"), 2);
+  for (const std::size_t size : {0u, 11u, 40u, 66u}) {
+    SCOPED_TRACE("ADDITION.DBF of " + std::to_string(size) + " bytes");
+    ScratchDir dir;
+    dir.Write("SOFTWARE.DBF",
+              SoftwareTable({{"", "Short Table", "KL", "STR", "", "", "EN", "AHARBOUR"}}));
+    dir.Write("ADDITION.DBF", table.substr(0, size));
+    RunResult run = RunDbfcat(dir);
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Short Table", "", "KL  ", " 48", "", "STR ", "Eng"));
+    EXPECT_EQ(dir.Read("PATHS.INI"), "");
+  }
+}
+
 TEST(DbfcatRun, ExistingFilesAreExtendedAndRepeatedRunsAppendAgain) {
   ScratchDir dir;
   WriteTables(dir, {{"", "Repeat", "", "", "", "", "", "AREPEAT   "}},
