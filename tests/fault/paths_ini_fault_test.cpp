@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -291,6 +292,32 @@ TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
     EXPECT_EQ(memory.Files["PATHS.INI"], c.after);
     EXPECT_EQ(memory.OpenHandleCount(), 0u);
   }
+}
+
+// A stop signal that comes once the last catalogue line is written, while
+// the destination is handed to the device, ends the run before PATHS.INI is
+// opened: the catalogue is complete and PATHS.INI as it was.
+TEST(PathsIniUpdate, StopSignalAfterTheLastLineLeavesPathsIniAlone) {
+  MemoryFileSystem memory;
+  memory.Files["SOFTWARE.DBF"] =
+      fixtures::SoftwareTable({{"", "Tin Harbour", "", "", "1985", "", "", "AHARBOUR"}});
+  memory.Files["ADDITION.DBF"] =
+      fixtures::AdditionTable(fixtures::FileEntryRecord('T', "HARBOUR", "GAMES\\SEA"), 1);
+  memory.Files["PATHS.INI"] = "kept\r\n\x1A";
+  WatchedFileSystem fs(memory);
+  bool paths_ini_touched = false;
+  fs.Before = [&](FsCall call, const std::string& path) {
+    if (call == FsCall::kFlush && path == "WARABASE.DAT") g_stop_signal = SIGINT;
+    if (path == "PATHS.INI") paths_ini_touched = true;
+  };
+  const int code = RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); });
+  g_stop_signal = 0;
+  EXPECT_EQ(code, 128 + SIGINT);
+  EXPECT_FALSE(paths_ini_touched);
+  EXPECT_EQ(memory.Files["PATHS.INI"], "kept\r\n\x1A");
+  EXPECT_EQ(CheckDestination(Converter::kDbfcat, std::nullopt, memory.Files["WARABASE.DAT"], 1, 1),
+            "");
+  EXPECT_EQ(memory.OpenHandleCount(), 0u);
 }
 
 // A memory catalogue of two records whose destination holds one old line.
