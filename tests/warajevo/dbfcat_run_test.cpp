@@ -414,7 +414,10 @@ TEST(DbfcatRun, RecordMapping) {
       FileEntryRecord('T', "FULLDIR", std::string(34, 'D') + "Z") +       // all 35 characters
       FileEntryRecord('T', "INNER", "AB" + std::string(14, ' ') + "C") +  // blanks inside stay
       FileEntryRecord('T', "ONENUL", std::string("A\0BC", 4)) +  // one character before a NUL
-      FileEntryRecord('T', "", "BLANK\\NAME");                   // found by no blank key
+      FileEntryRecord('T', "", "BLANK\\NAME") +                  // found by no blank key
+      // Names that differ in their ninth character only.
+      FileEntryRecord('T', "TWINPEAK1", "TWIN\\ONE") +
+      FileEntryRecord('S', "TWINPEAK2", "TWIN\\TWO");
   const std::vector<Case> cases = {
       {"deleted code record found first, 'V' of the same code not taken",
        {"", "Pebble", "PB", "SIM", "1982", "+2  ", "HR", "Xstarfall "},
@@ -449,6 +452,9 @@ TEST(DbfcatRun, RecordMapping) {
       {"four-character codes compared over all four",
        {"", "Four Letters", "KEST", "ARCD", "", "", "HRVA", ""},
        Line("Four Letters", "", "Kestrel Lane", " 48", "", "Arcade", "Hrv")},
+      {"title of the whole field, file entry found by all nine characters",
+       {"", "Twin Peaks over the Cold River", "", "", "", "", "", "XTWINPEAK2"},
+       Line("Twin Peaks over the Cold River", "", "    ", " 48", "TWINPEAK.Z80", "    ", "Eng")},
       {"unknown four-character codes kept whole",
        {"", "Kept Codes", "ABCD", "WXYZ", "", "", "QRST", "A"},
        Line("Kept Codes", "", "ABCD", " 48", "", "WXYZ", "Eng")},
@@ -473,7 +479,9 @@ TEST(DbfcatRun, RecordMapping) {
                 std::string(34, 'D') +
                 "Z\r\n"
                 "GameDir                = AB" +
-                std::string(14, ' ') + "C\r\n");
+                std::string(14, ' ') +
+                "C\r\n"
+                "GameDir                = TWIN\\TWO\r\n");
 }
 
 // A code is compared over all four of its characters, blanks included: a
