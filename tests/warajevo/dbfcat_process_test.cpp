@@ -333,11 +333,17 @@ TEST(DbfcatProcess, PathsIniFifoGetsTheLines) {
   EXPECT_EQ(dir.Read("WARABASE.DAT").size(), kLineLength);
 }
 
+RunOptions HeldByStrace(const std::string& call, const std::string& injection);
+
 // A FIFO catalogue is written only while someone reads it: a run waits for
 // its reader before the first line, and a reader that goes away ends the
 // run as a failed write. Neither may end as a complete run with the lines
-// left in the FIFO's buffer, read by nobody.
+// left in the FIFO's buffer, read by nobody. The reader that goes away does
+// so while strace holds the run's first write of a line: without that hold,
+// a busy machine may let the run write all its lines into the FIFO's buffer
+// before the reader's close, and nothing could tell the run.
 TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
+  const bool have_strace = ::access("/usr/bin/strace", X_OK) == 0;
   enum class Reader { kReadsAll, kGoesAway, kNeverComes };
   struct Case {
     const char* What;
@@ -354,11 +360,22 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
+    const bool held = c.Does == Reader::kGoesAway;
+    if (held && !have_strace) {
+      ADD_FAILURE() << "needs strace";
+      continue;
+    }
     ScratchDir dir;
     WriteCatalogue(dir, 3);
     const std::string fifo = dir / "WARABASE.DAT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
-    ProgramProcess run(DBFCAT_PATH, dir.Path());
+    RunOptions options;
+    if (held) {
+      options = HeldByStrace("write", "delay_enter=700000:when=1");
+      // The FIFO is there when strace starts: no note of how it found it.
+      options.Arguments.insert(options.Arguments.begin(), "--quiet=all");
+    }
+    ProgramProcess run(held ? "/usr/bin/strace" : DBFCAT_PATH, dir.Path(), options);
     // A run that did not wait would have ended by now (and the open below
     // would wait for a writer that never comes).
     ASSERT_FALSE(run.WaitForEnd(0.3));
