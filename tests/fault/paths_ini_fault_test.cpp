@@ -165,6 +165,41 @@ TEST(PathsIniUpdate, KilledAtAnyCallLeavesAFileTheNextRunCanExtend) {
     }
 }
 
+// A truncation that the system refuses: the mark that cannot be cut without
+// new lines fails as the open that drops it, the file as it was; after new
+// lines that did not fit, the file keeps what the write stored, and no byte
+// stands after a mark.
+TEST(PathsIniUpdate, RefusedTruncationLeavesNoByteAfterAMark) {
+  const std::string before = "[VORLIK]\r\nGameDir = C:\\KEPT\x1A";
+  const struct {
+    const char* what;
+    GameDirList dirs;
+    std::int64_t size_limit;  // -1: none
+    std::string error;
+  } cases[] = {
+      {"no new lines", Dirs({}), -1, "Open paths file: Input/output error\n"},
+      {"new lines that do not fit", Dirs({"games\\arcade", "games\\sim"}),
+       static_cast<std::int64_t>(before.size() + 10), "Write paths file: File too large\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    MemoryFileSystem memory;
+    HoldPathsIni(memory, before, false);
+    memory.FileSizeLimit = c.size_limit;
+    FailingFileSystem fs(memory);
+    fs.Kind = FsCall::kTruncate;
+    fs.FailAt = 1;
+    EXPECT_EQ(WritePathsIniInProcess(fs, c.dirs), 1);
+    EXPECT_EQ(memory.Err, c.error);
+    const std::string& after = memory.Files["PATHS.INI"];
+    EXPECT_EQ(CheckInstant(before, after), "") << after;
+    if (c.size_limit < 0) {
+      EXPECT_EQ(after, before);
+    }
+    EXPECT_EQ(memory.OpenHandleCount(), 0u);
+  }
+}
+
 // A disk that fills at any byte of the update leaves PATHS.INI as it was.
 TEST(PathsIniUpdate, FullDiskAtAnyByteLeavesTheFileAsItWas) {
   const GameDirList dirs = Dirs({"games\\arcade", "games\\sim"});
