@@ -412,6 +412,31 @@ TEST(DestinationCutBack, WriteThatStoresNothingIsAFullDisk) {
   EXPECT_EQ(memory.Files.count("PATHS.INI"), 0u);
 }
 
+// Without locks the destination's size is taken before each line; where it
+// cannot be had, the size known before stands, so that a line that then
+// fails part-way is still cut back to whole lines. Each size of the run in
+// turn fails, on a disk that has room for the first line and part of the
+// second.
+TEST(DestinationCutBack, UnlockedSizeThatCannotBeHadKeepsTheOneKnownBefore) {
+  const std::string old_line = "an old line\r\n";
+  bool line_failed = false;
+  for (int fail_at = 1; fail_at <= 10; ++fail_at) {
+    SCOPED_TRACE("size " + std::to_string(fail_at) + " fails");
+    MemoryFileSystem memory;
+    HoldTwoRecordsAndAnOldLine(memory);
+    memory.NoLocks = true;
+    memory.FileSizeLimit = static_cast<std::int64_t>(old_line.size() + 147 + 70);
+    FailingFileSystem fs(memory);
+    fs.Kind = FsCall::kSize;
+    fs.FailAt = fail_at;
+    EXPECT_EQ(RunInProcess(fs, ResetDbfcatState, [] { RunDbfcat(); }), 1);
+    if (memory.Err == "Write to destination file: File too large\n") line_failed = true;
+    EXPECT_EQ(CheckDestination(Converter::kDbfcat, old_line, memory.Files["WARABASE.DAT"], 0, 1),
+              "");
+  }
+  EXPECT_TRUE(line_failed);
+}
+
 // Without locks another run may append to the destination between two of
 // this run's lines. When this run's next line then fails part-way, only that
 // part is cut off: the other run's whole line, and this run's line before
