@@ -344,6 +344,7 @@ RunOptions HeldByStrace(const std::string& call, const std::string& injection);
 // before the reader's close, and nothing could tell the run.
 TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
   const bool have_strace = ::access("/usr/bin/strace", X_OK) == 0;
+  bool left_out = false;
   enum class Reader { kReadsAll, kGoesAway, kNeverComes };
   struct Case {
     const char* What;
@@ -362,7 +363,7 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
     SCOPED_TRACE(c.What);
     const bool held = c.Does == Reader::kGoesAway;
     if (held && !have_strace) {
-      ADD_FAILURE() << "needs strace";
+      left_out = true;
       continue;
     }
     ScratchDir dir;
@@ -401,6 +402,8 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
     // PATHS.INI comes only after a complete catalogue.
     EXPECT_EQ(dir.Exists("PATHS.INI"), c.ExitCode == 0);
   }
+  // The other cases ran; the test is shown as skipped, not as passed whole.
+  if (left_out) GTEST_SKIP() << "the reader that goes away needs strace";
 }
 
 // The strace that runs DBFCAT with `injection` (a delay, and the how-manieth
