@@ -5,13 +5,16 @@
 //
 // The global operator new of this program is replaced: it counts the
 // allocations made while a run is armed and throws std::bad_alloc from the
-// chosen one on. Those of the in-memory file system and of the test itself
-// are not counted, as the real file system allocates nothing of the run's
-// besides a directory listing.
+// chosen one on; calloc, replaced too, returns nullptr from then on. Those
+// of the in-memory file system and of the test itself are not counted, as
+// the real file system allocates nothing of the run's besides a directory
+// listing.
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -56,6 +59,23 @@ void* AllocateOrNull(std::size_t size) noexcept {
 }
 
 }  // namespace
+
+// The converters take their key tables from calloc (zeroed pages that cost
+// nothing until used): it fails with the rest. Its block comes from the
+// same malloc, so the one free takes it back.
+extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
+  if (size != 0 && count > SIZE_MAX / size) return nullptr;
+  if (g_allocations.Armed) {
+    ++g_allocations.Count;
+    if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
+      g_allocations.Failed = true;
+      return nullptr;
+    }
+  }
+  void* block = std::malloc(count * size == 0 ? 1 : count * size);
+  if (block != nullptr) std::memset(block, 0, count * size);
+  return block;
+}
 
 // Every form a converter or the standard library may call, so that all of
 // them come from the same malloc and go back to the same free (under the
