@@ -387,14 +387,16 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
 }
 
 // The strace that runs DBFCAT with `injection` (a delay, and the how-manieth
-// call it holds) in its calls `call` on WARABASE.DAT, so that a test can
-// act in that instant. The leak check of a sanitizer build does not work
-// under a tracer (it would end the run with exit code 1), so it is off for
-// these runs.
-RunOptions HeldByStrace(const std::string& call, const std::string& injection) {
+// call it holds) in its calls `call` on `file` (a path that names it
+// whole, or strace says how it took it), so that a test can act in that
+// instant. The leak check of a sanitizer build does not work under a
+// tracer (it would end the run with exit code 1), so it is off for these
+// runs.
+RunOptions HeldByStrace(const std::string& call, const std::string& injection,
+                        const std::string& file = "WARABASE.DAT") {
   RunOptions options;
   options.Arguments = {
-      "-o", "/dev/null",     "-E", "ASAN_OPTIONS=detect_leaks=0",      "-P",       "WARABASE.DAT",
+      "-o", "/dev/null",     "-E", "ASAN_OPTIONS=detect_leaks=0",      "-P",       file,
       "-e", "trace=" + call, "-e", "inject=" + call + ":" + injection, DBFCAT_PATH};
   return options;
 }
@@ -506,6 +508,59 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
     EXPECT_TRUE(ended) << "the run waited on after the stop signal";
     EXPECT_EQ(run.Wait().Signal, SIGTERM);
     EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+}
+
+// A stop signal that comes while the catalogue or PATHS.INI is being
+// written to an ordinary file: what is under way is finished (the line that
+// strace holds, or the whole PATHS.INI update), and no more; then the run
+// ends by the signal, its console flushed, without the count.
+TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
+  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  constexpr std::size_t kCount = 5;
+  const auto undisturbed = UndisturbedFiles(kCount);
+  ScratchDir reference;
+  WriteCatalogue(reference, kCount);
+  const std::string clean = RunProgram(DBFCAT_PATH, reference.Path()).Stdout;
+  struct Case {
+    const char* What;
+    const char* File;
+    const char* Call;
+    const char* Injection;
+    int Signal;
+    std::size_t Lines;  // in the catalogue after the old line; kCount: PATHS.INI complete
+  };
+  const Case cases[] = {
+      {"the third line's write", "WARABASE.DAT", "write", "delay_enter=1500000:when=3", SIGTERM, 3},
+      {"the read of PATHS.INI's end", "PATHS.INI", "read", "delay_exit=1500000:when=1", SIGINT,
+       kCount},
+      {"the write of the GameDir lines", "PATHS.INI", "write", "delay_enter=1500000:when=1", SIGHUP,
+       kCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    WriteCatalogue(dir, kCount);
+    WriteUserFiles(dir);
+    ProgramProcess run("/usr/bin/strace", dir.Path(),
+                       HeldByStrace(c.Call, c.Injection, dir / c.File));
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const pid_t converter = TracedProgram(run);
+    ASSERT_GT(converter, 0);
+    ASSERT_EQ(::kill(converter, c.Signal), 0);
+    EXPECT_TRUE(run.WaitForEnd(5));
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.Signal, c.Signal);
+    EXPECT_EQ(result.Stderr, "");
+    const std::string& lines = undisturbed.at("WARABASE.DAT");
+    const std::size_t old_line = lines.size() - kCount * kLineLength;
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), lines.substr(0, old_line + c.Lines * kLineLength));
+    const bool complete = c.Lines == kCount;
+    EXPECT_EQ(dir.Read("PATHS.INI"), complete ? undisturbed.at("PATHS.INI") : "[VORLIK]\r\n");
+    // Everything up to the held record's progress, or to the count.
+    const std::size_t shown = complete ? clean.find("Number of records")
+                                       : clean.find("\rRecord: 0000" + std::to_string(c.Lines + 1));
+    EXPECT_EQ(result.Stdout, clean.substr(0, shown));
   }
 }
 
