@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -253,6 +254,54 @@ TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
                 catalogue_done ? undisturbed.at("WARABASE.DAT") : std::string("an old line\r\n"));
       EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n");
     }
+  }
+}
+
+// Two runs in one folder that both wait for PATHS.INI: each reads the
+// file's end only once it holds the lock, so the second puts its lines
+// after the first's, and the DOS end mark or the open last line that the
+// first has dealt with is not dealt with again over the first's lines.
+TEST(DbfcatProcess, TwoRunsWaitingForPathsIniBothAddTheirLinesWhole) {
+  constexpr std::size_t kCount = 3;
+  const std::string old_line = "an old line\r\n";  // as WriteUserFiles writes it
+  const std::string lines = UndisturbedFiles(kCount).at("WARABASE.DAT").substr(old_line.size());
+  const std::string text = "GameDir                = GAMES\\RUN\r\n";
+  const std::string waiting = "Waiting for another run to finish with PATHS.INI (Ctrl-C to stop)\n";
+  struct Case {
+    const char* What;
+    std::string OldPaths;
+  };
+  const Case cases[] = {
+      {"PATHS.INI ends in a DOS end mark", "[VORLIK]\r\n\x1A"},
+      {"PATHS.INI ends in an open line", "[VORLIK]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    ScratchDir console;  // each run's standard error, as a file
+    WriteCatalogue(dir, kCount);
+    dir.Write("WARABASE.DAT", old_line);
+    dir.Write("PATHS.INI", c.OldPaths);
+    HeldLock lock(dir / "PATHS.INI");
+    auto start = [&](const char* err) {
+      RunOptions options;
+      options.Arguments = {"-c", "exec \"$0\" 2> \"$1\"", DBFCAT_PATH, console / err};
+      return std::make_unique<ProgramProcess>("/bin/sh", dir.Path(), options);
+    };
+    const auto first = start("first");
+    const auto second = start("second");
+    auto waits = [&](const char* err) {
+      return console.Exists(err) && console.Read(err).find(waiting) != std::string::npos;
+    };
+    for (int i = 0; i < 500 && !(waits("first") && waits("second")); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(waits("first") && waits("second"));
+    lock.Release();
+    EXPECT_EQ(first->Wait().ExitCode, 0);
+    EXPECT_EQ(second->Wait().ExitCode, 0);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), old_line + lines + lines);
+    EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n" + text + text);
   }
 }
 
