@@ -560,10 +560,11 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
   }
 }
 
-// A stop signal that comes while the catalogue or PATHS.INI is being
-// written to an ordinary file: what is under way is finished (the line that
-// strace holds, or the whole PATHS.INI update), and no more; then the run
-// ends by the signal, its console flushed, without the count.
+// A stop signal that comes while the run reads its tables, writes a line
+// or updates PATHS.INI, on ordinary files: what is under way on disk is
+// finished (the line that strace holds, or the whole PATHS.INI update), and
+// nothing more is begun, not even a first line; then the run ends by the
+// signal, its console flushed, without the count.
 TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
   if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
   constexpr std::size_t kCount = 5;
@@ -578,21 +579,25 @@ TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
     const char* Injection;
     int Signal;
     std::size_t Lines;  // in the catalogue after the old line; kCount: PATHS.INI complete
+    std::size_t Shown;  // progress lines on standard output
   };
   const Case cases[] = {
-      {"the third line's write", "WARABASE.DAT", "write", "delay_enter=1500000:when=3", SIGTERM, 3},
+      {"the first read of SOFTWARE.DBF", "SOFTWARE.DBF", "read", "delay_exit=1500000:when=1",
+       SIGHUP, 0, 1},
+      {"the third line's write", "WARABASE.DAT", "write", "delay_enter=1500000:when=3", SIGTERM, 3,
+       3},
       {"the read of PATHS.INI's end", "PATHS.INI", "read", "delay_exit=1500000:when=1", SIGINT,
-       kCount},
-      {"the write of the GameDir lines", "PATHS.INI", "write", "delay_enter=1500000:when=1", SIGHUP,
-       kCount},
+       kCount, kCount},
+      {"the write of the GameDir lines", "PATHS.INI", "write", "delay_enter=1500000:when=1",
+       SIGTERM, kCount, kCount},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
     WriteCatalogue(dir, kCount);
     WriteUserFiles(dir);
-    ProgramProcess run("/usr/bin/strace", dir.Path(),
-                       HeldByStrace(c.Call, c.Injection, dir / c.File));
+    RunOptions options = HeldByStrace(c.Call, c.Injection, dir / c.File);
+    ProgramProcess run("/usr/bin/strace", dir.Path(), options);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const pid_t converter = TracedProgram(run);
     ASSERT_GT(converter, 0);
@@ -606,9 +611,9 @@ TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
     EXPECT_EQ(dir.Read("WARABASE.DAT"), lines.substr(0, old_line + c.Lines * kLineLength));
     const bool complete = c.Lines == kCount;
     EXPECT_EQ(dir.Read("PATHS.INI"), complete ? undisturbed.at("PATHS.INI") : "[VORLIK]\r\n");
-    // Everything up to the held record's progress, or to the count.
-    const std::size_t shown = complete ? clean.find("Number of records")
-                                       : clean.find("\rRecord: 0000" + std::to_string(c.Lines + 1));
+    const std::size_t shown = c.Shown == kCount
+                                  ? clean.find("Number of records")
+                                  : clean.find("\rRecord: 0000" + std::to_string(c.Shown + 1));
     EXPECT_EQ(result.Stdout, clean.substr(0, shown));
   }
 }
