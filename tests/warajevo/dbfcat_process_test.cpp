@@ -29,11 +29,13 @@ using fixtures::AdditionTable;
 using fixtures::FileEntryRecord;
 using fixtures::SoftwareRow;
 using fixtures::SoftwareTable;
+using testing::kStrace;
 using testing::ProgramProcess;
 using testing::RunOptions;
 using testing::RunProgram;
 using testing::RunResult;
 using testing::ScratchDir;
+using testing::TracedProgram;
 
 constexpr std::size_t kLineLength = 147;  // of every line of this catalogue
 
@@ -435,32 +437,16 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
   }
 }
 
-// The strace that runs DBFCAT with `injection` (a delay, and the how-manieth
-// call it holds) in its calls `call` on `file` (a path that names it
-// whole, or strace says how it took it), so that a test can act in that
-// instant. The leak check of a sanitizer build does not work under a
-// tracer (it would end the run with exit code 1), so it is off for these
-// runs.
+// DBFCAT under strace, held in its calls `call` on `file` (see
+// testing::HeldByStrace).
 RunOptions HeldByStrace(const std::string& call, const std::string& injection,
                         const std::string& file = "WARABASE.DAT") {
-  RunOptions options;
-  options.Arguments = {
-      "-o", "/dev/null",     "-E", "ASAN_OPTIONS=detect_leaks=0",      "-P",       file,
-      "-e", "trace=" + call, "-e", "inject=" + call + ":" + injection, DBFCAT_PATH};
-  return options;
+  return testing::HeldByStrace(DBFCAT_PATH, call, injection, file);
 }
 
 // Held right after its first look at WARABASE.DAT's name.
 RunOptions HeldAfterTheLook(const char* delay_us) {
   return HeldByStrace("newfstatat", std::string("delay_exit=") + delay_us + ":when=1");
-}
-
-// The program that `tracer` (strace) runs: its one child.
-pid_t TracedProgram(const ProgramProcess& tracer) {
-  const std::string pid = std::to_string(tracer.Pid());
-  const std::string children =
-      testing::ReadFileBytes("/proc/" + pid + "/task/" + pid + "/children");
-  return static_cast<pid_t>(std::atol(children.c_str()));
 }
 
 // A reader as `cat NAME` is one: it waits for a writer, then reads to the
@@ -485,7 +471,7 @@ std::future<std::string> ReadLikeCat(const std::string& fifo) {
 // at the FIFO before the run's open or comes a while after it, as it would
 // had the FIFO been there at the look.
 TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
   struct Case {
     const char* What;
     int ReaderAfterMs;  // after the FIFO is made
@@ -498,7 +484,7 @@ TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
     WriteCatalogue(dir, 3);
-    ProgramProcess run("/usr/bin/strace", dir.Path(), HeldAfterTheLook("1500000"));
+    ProgramProcess run(kStrace, dir.Path(), HeldAfterTheLook("1500000"));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const std::string fifo = dir / "WARABASE.DAT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -526,7 +512,7 @@ TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
 // FIFO catalogue's name before the FIFO's open, or its first try of a lock
 // that another run holds.
 TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
   struct Case {
     const char* What;
     bool Fifo;  // else another run holds the catalogue's lock
@@ -547,7 +533,7 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
     } else {
       lock.emplace(dir / "WARABASE.DAT");
     }
-    ProgramProcess run("/usr/bin/strace", dir.Path(), HeldByStrace(c.Call, c.Injection));
+    ProgramProcess run(kStrace, dir.Path(), HeldByStrace(c.Call, c.Injection));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const pid_t converter = TracedProgram(run);
     ASSERT_GT(converter, 0);
@@ -566,7 +552,7 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
 // nothing more is begun, not even a first line; then the run ends by the
 // signal, its console flushed, without the count.
 TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
   constexpr std::size_t kCount = 5;
   const auto undisturbed = UndisturbedFiles(kCount);
   ScratchDir reference;
@@ -597,7 +583,7 @@ TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
     WriteCatalogue(dir, kCount);
     WriteUserFiles(dir);
     RunOptions options = HeldByStrace(c.Call, c.Injection, dir / c.File);
-    ProgramProcess run("/usr/bin/strace", dir.Path(), options);
+    ProgramProcess run(kStrace, dir.Path(), options);
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const pid_t converter = TracedProgram(run);
     ASSERT_GT(converter, 0);
