@@ -53,6 +53,10 @@ int WriteWhole(int handle, std::string_view bytes) {
 }
 
 void WriteCatalogueLine(CatalogueOutput& output) {
+  // Only a line whose write has begun is finished for a stop signal: one
+  // that came before it (while the tables were read or the record was
+  // converted) ends the run without it.
+  EndIfStopRequested();
   char line[kCatalogueLineRoom];
   const std::size_t length = FormatCatalogueLine(output.Entry, line);
   const int handle = output.Destination;

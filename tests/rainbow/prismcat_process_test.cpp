@@ -1,14 +1,16 @@
-// PRISMCAT as a process among others: a link planted as its catalogue and a
-// stop signal while it waits for its configuration. The built program in
-// scratch directories.
+// PRISMCAT as a process among others: a link planted as its catalogue, a
+// stop signal while it waits for its configuration and one while it reads
+// its main file. The built program in scratch directories.
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 
 #include "tests/rainbow/prismcat_run.h"
 #include "tools/rainbow_tables.h"
@@ -18,9 +20,11 @@ namespace {
 
 using fixtures::MainFile;
 using fixtures::TableFile;
+using testing::kStrace;
 using testing::ProgramProcess;
 using testing::RunResult;
 using testing::ScratchDir;
+using testing::TracedProgram;
 
 void WriteOneRecordCatalogue(const ScratchDir& dir) {
   WriteCatalogue(dir, {.Main = MainFile({{.Name = "A.TAP", .Progs = 1}}),
@@ -58,6 +62,30 @@ TEST(PrismcatProcess, StopSignalEndsAWaitingRead) {
   EXPECT_EQ(result.Stderr, "");
   EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
   EXPECT_FALSE(dir.Exists("PATHS.INI"));
+}
+
+// A stop signal that comes while the run reads its main file (strace holds
+// the first read), before any line's write has begun, ends the run by the
+// signal without a line: the user's files are as they were.
+TEST(PrismcatProcess, StopSignalBeforeTheFirstLineEndsTheRunWithoutIt) {
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
+  ScratchDir dir;
+  WriteOneRecordCatalogue(dir);
+  dir.Write("RAINBASE.DAT", "an old line\r\n");
+  dir.Write("PATHS.INI", "[VORLIK]\r\n");
+  ProgramProcess run(
+      kStrace, dir.Path(),
+      testing::HeldByStrace(PRISMCAT_PATH, "read", "delay_exit=1500000:when=1", dir / "MAIN.DAT"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const pid_t converter = TracedProgram(run);
+  ASSERT_GT(converter, 0);
+  ASSERT_EQ(::kill(converter, SIGINT), 0);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.Signal, SIGINT);
+  EXPECT_EQ(result.Stderr, "");
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"), "an old line\r\n");
+  EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n");
 }
 
 }  // namespace

@@ -244,6 +244,21 @@ RunResult ProgramProcess::Wait() {
   return result_;
 }
 
+RunOptions HeldByStrace(const std::string& program, const std::string& call,
+                        const std::string& injection, const std::string& file) {
+  RunOptions options;
+  options.Arguments = {
+      "-o", "/dev/null",     "-E", "ASAN_OPTIONS=detect_leaks=0",      "-P",   file,
+      "-e", "trace=" + call, "-e", "inject=" + call + ":" + injection, program};
+  return options;
+}
+
+pid_t TracedProgram(const ProgramProcess& tracer) {
+  const std::string pid = std::to_string(tracer.Pid());
+  const std::string children = ReadFileBytes("/proc/" + pid + "/task/" + pid + "/children");
+  return static_cast<pid_t>(std::atol(children.c_str()));
+}
+
 RunResult RunProgram(const std::string& program, const std::string& directory,
                      const RunOptions& options) {
   return ProgramProcess(program, directory, options).Wait();

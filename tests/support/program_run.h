@@ -109,6 +109,21 @@ class ProgramProcess {
   bool waited_ = false;
 };
 
+// The tracer that holds a program in one of its calls.
+inline constexpr char kStrace[] = "/usr/bin/strace";
+
+// The options that run `program` under kStrace with `injection` (a delay,
+// and the how-manieth call it holds) in its calls `call` on `file` (a path
+// that names it whole, or strace says how it took it), so that a test can
+// act in that instant. The leak check of a sanitizer build does not work
+// under a tracer (it would end the run with exit code 1), so it is off for
+// these runs.
+RunOptions HeldByStrace(const std::string& program, const std::string& call,
+                        const std::string& injection, const std::string& file);
+
+// The program that `tracer` (strace) runs: its one child; 0 if none yet.
+pid_t TracedProgram(const ProgramProcess& tracer);
+
 // Reads and writes whole files.
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -28,11 +29,13 @@ using fixtures::AdditionTable;
 using fixtures::FileEntryRecord;
 using fixtures::SoftwareRow;
 using fixtures::SoftwareTable;
+using testing::kStrace;
 using testing::ProgramProcess;
 using testing::RunOptions;
 using testing::RunProgram;
 using testing::RunResult;
 using testing::ScratchDir;
+using testing::TracedProgram;
 
 constexpr std::size_t kLineLength = 147;  // of every line of this catalogue
 
@@ -256,6 +259,54 @@ TEST(DbfcatProcess, SecondRunWaitsForTheLockAndStopsWhileWaiting) {
   }
 }
 
+// Two runs in one folder that both wait for PATHS.INI: each reads the
+// file's end only once it holds the lock, so the second puts its lines
+// after the first's, and the DOS end mark or the open last line that the
+// first has dealt with is not dealt with again over the first's lines.
+TEST(DbfcatProcess, TwoRunsWaitingForPathsIniBothAddTheirLinesWhole) {
+  constexpr std::size_t kCount = 3;
+  const std::string old_line = "an old line\r\n";  // as WriteUserFiles writes it
+  const std::string lines = UndisturbedFiles(kCount).at("WARABASE.DAT").substr(old_line.size());
+  const std::string text = "GameDir                = GAMES\\RUN\r\n";
+  const std::string waiting = "Waiting for another run to finish with PATHS.INI (Ctrl-C to stop)\n";
+  struct Case {
+    const char* What;
+    std::string OldPaths;
+  };
+  const Case cases[] = {
+      {"PATHS.INI ends in a DOS end mark", "[VORLIK]\r\n\x1A"},
+      {"PATHS.INI ends in an open line", "[VORLIK]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    ScratchDir console;  // each run's standard error, as a file
+    WriteCatalogue(dir, kCount);
+    dir.Write("WARABASE.DAT", old_line);
+    dir.Write("PATHS.INI", c.OldPaths);
+    HeldLock lock(dir / "PATHS.INI");
+    auto start = [&](const char* err) {
+      RunOptions options;
+      options.Arguments = {"-c", "exec \"$0\" 2> \"$1\"", DBFCAT_PATH, console / err};
+      return std::make_unique<ProgramProcess>("/bin/sh", dir.Path(), options);
+    };
+    const auto first = start("first");
+    const auto second = start("second");
+    auto waits = [&](const char* err) {
+      return console.Exists(err) && console.Read(err).find(waiting) != std::string::npos;
+    };
+    for (int i = 0; i < 500 && !(waits("first") && waits("second")); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(waits("first") && waits("second"));
+    lock.Release();
+    EXPECT_EQ(first->Wait().ExitCode, 0);
+    EXPECT_EQ(second->Wait().ExitCode, 0);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), old_line + lines + lines);
+    EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n" + text + text);
+  }
+}
+
 // A run started with SIGHUP ignored (nohup) keeps it ignored.
 TEST(DbfcatProcess, SignalIgnoredAtStartStaysIgnored) {
   ScratchDir dir;
@@ -406,30 +457,16 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
   if (left_out) GTEST_SKIP() << "the reader that goes away needs strace";
 }
 
-// The strace that runs DBFCAT with `injection` (a delay, and the how-manieth
-// call it holds) in its calls `call` on WARABASE.DAT, so that a test can
-// act in that instant. The leak check of a sanitizer build does not work
-// under a tracer (it would end the run with exit code 1), so it is off for
-// these runs.
-RunOptions HeldByStrace(const std::string& call, const std::string& injection) {
-  RunOptions options;
-  options.Arguments = {
-      "-o", "/dev/null",     "-E", "ASAN_OPTIONS=detect_leaks=0",      "-P",       "WARABASE.DAT",
-      "-e", "trace=" + call, "-e", "inject=" + call + ":" + injection, DBFCAT_PATH};
-  return options;
+// DBFCAT under strace, held in its calls `call` on `file` (see
+// testing::HeldByStrace).
+RunOptions HeldByStrace(const std::string& call, const std::string& injection,
+                        const std::string& file = "WARABASE.DAT") {
+  return testing::HeldByStrace(DBFCAT_PATH, call, injection, file);
 }
 
 // Held right after its first look at WARABASE.DAT's name.
 RunOptions HeldAfterTheLook(const char* delay_us) {
   return HeldByStrace("newfstatat", std::string("delay_exit=") + delay_us + ":when=1");
-}
-
-// The program that `tracer` (strace) runs: its one child.
-pid_t TracedProgram(const ProgramProcess& tracer) {
-  const std::string pid = std::to_string(tracer.Pid());
-  const std::string children =
-      testing::ReadFileBytes("/proc/" + pid + "/task/" + pid + "/children");
-  return static_cast<pid_t>(std::atol(children.c_str()));
 }
 
 // A reader as `cat NAME` is one: it waits for a writer, then reads to the
@@ -454,7 +491,7 @@ std::future<std::string> ReadLikeCat(const std::string& fifo) {
 // at the FIFO before the run's open or comes a while after it, as it would
 // had the FIFO been there at the look.
 TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
   struct Case {
     const char* What;
     int ReaderAfterMs;  // after the FIFO is made
@@ -467,7 +504,7 @@ TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
     WriteCatalogue(dir, 3);
-    ProgramProcess run("/usr/bin/strace", dir.Path(), HeldAfterTheLook("1500000"));
+    ProgramProcess run(kStrace, dir.Path(), HeldAfterTheLook("1500000"));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const std::string fifo = dir / "WARABASE.DAT";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
@@ -495,7 +532,7 @@ TEST(DbfcatProcess, FifoMadeAfterTheLookGetsTheLines) {
 // FIFO catalogue's name before the FIFO's open, or its first try of a lock
 // that another run holds.
 TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
-  if (::access("/usr/bin/strace", X_OK) != 0) GTEST_SKIP() << "needs strace";
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
   struct Case {
     const char* What;
     bool Fifo;  // else another run holds the catalogue's lock
@@ -516,7 +553,7 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
     } else {
       lock.emplace(dir / "WARABASE.DAT");
     }
-    ProgramProcess run("/usr/bin/strace", dir.Path(), HeldByStrace(c.Call, c.Injection));
+    ProgramProcess run(kStrace, dir.Path(), HeldByStrace(c.Call, c.Injection));
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     const pid_t converter = TracedProgram(run);
     ASSERT_GT(converter, 0);
@@ -526,6 +563,64 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
     EXPECT_TRUE(ended) << "the run waited on after the stop signal";
     EXPECT_EQ(run.Wait().Signal, SIGTERM);
     EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
+}
+
+// A stop signal that comes while the run reads its tables, writes a line
+// or updates PATHS.INI, on ordinary files: what is under way on disk is
+// finished (the line that strace holds, or the whole PATHS.INI update), and
+// nothing more is begun, not even a first line; then the run ends by the
+// signal, its console flushed, without the count.
+TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
+  constexpr std::size_t kCount = 5;
+  const auto undisturbed = UndisturbedFiles(kCount);
+  ScratchDir reference;
+  WriteCatalogue(reference, kCount);
+  const std::string clean = RunProgram(DBFCAT_PATH, reference.Path()).Stdout;
+  struct Case {
+    const char* What;
+    const char* File;
+    const char* Call;
+    const char* Injection;
+    int Signal;
+    std::size_t Lines;  // in the catalogue after the old line; kCount: PATHS.INI complete
+    std::size_t Shown;  // progress lines on standard output
+  };
+  const Case cases[] = {
+      {"the first read of SOFTWARE.DBF", "SOFTWARE.DBF", "read", "delay_exit=1500000:when=1",
+       SIGHUP, 0, 1},
+      {"the third line's write", "WARABASE.DAT", "write", "delay_enter=1500000:when=3", SIGTERM, 3,
+       3},
+      {"the read of PATHS.INI's end", "PATHS.INI", "read", "delay_exit=1500000:when=1", SIGINT,
+       kCount, kCount},
+      {"the write of the GameDir lines", "PATHS.INI", "write", "delay_enter=1500000:when=1",
+       SIGTERM, kCount, kCount},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    ScratchDir dir;
+    WriteCatalogue(dir, kCount);
+    WriteUserFiles(dir);
+    RunOptions options = HeldByStrace(c.Call, c.Injection, dir / c.File);
+    ProgramProcess run(kStrace, dir.Path(), options);
+    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    const pid_t converter = TracedProgram(run);
+    ASSERT_GT(converter, 0);
+    ASSERT_EQ(::kill(converter, c.Signal), 0);
+    EXPECT_TRUE(run.WaitForEnd(5));
+    const RunResult result = run.Wait();
+    EXPECT_EQ(result.Signal, c.Signal);
+    EXPECT_EQ(result.Stderr, "");
+    const std::string& lines = undisturbed.at("WARABASE.DAT");
+    const std::size_t old_line = lines.size() - kCount * kLineLength;
+    EXPECT_EQ(dir.Read("WARABASE.DAT"), lines.substr(0, old_line + c.Lines * kLineLength));
+    const bool complete = c.Lines == kCount;
+    EXPECT_EQ(dir.Read("PATHS.INI"), complete ? undisturbed.at("PATHS.INI") : "[VORLIK]\r\n");
+    const std::size_t shown = c.Shown == kCount
+                                  ? clean.find("Number of records")
+                                  : clean.find("\rRecord: 0000" + std::to_string(c.Shown + 1));
+    EXPECT_EQ(result.Stdout, clean.substr(0, shown));
   }
 }
 
