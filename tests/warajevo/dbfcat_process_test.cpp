@@ -384,7 +384,8 @@ TEST(DbfcatProcess, PathsIniFifoGetsTheLines) {
   EXPECT_EQ(dir.Read("WARABASE.DAT").size(), kLineLength);
 }
 
-RunOptions HeldByStrace(const std::string& call, const std::string& injection);
+RunOptions HeldByStrace(const std::string& call, const std::string& injection,
+                        const std::string& file = "WARABASE.DAT");
 
 // A FIFO catalogue is written only while someone reads it: a run waits for
 // its reader before the first line, and a reader that goes away ends the
@@ -394,7 +395,7 @@ RunOptions HeldByStrace(const std::string& call, const std::string& injection);
 // a busy machine may let the run write all its lines into the FIFO's buffer
 // before the reader's close, and nothing could tell the run.
 TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
-  const bool have_strace = ::access("/usr/bin/strace", X_OK) == 0;
+  const bool have_strace = ::access(kStrace, X_OK) == 0;
   bool left_out = false;
   enum class Reader { kReadsAll, kGoesAway, kNeverComes };
   struct Case {
@@ -423,11 +424,9 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
     RunOptions options;
     if (held) {
-      options = HeldByStrace("write", "delay_enter=700000:when=1");
-      // The FIFO is there when strace starts: no note of how it found it.
-      options.Arguments.insert(options.Arguments.begin(), "--quiet=all");
+      options = HeldByStrace("write", "delay_enter=700000:when=1", fifo);
     }
-    ProgramProcess run(held ? "/usr/bin/strace" : DBFCAT_PATH, dir.Path(), options);
+    ProgramProcess run(held ? kStrace : DBFCAT_PATH, dir.Path(), options);
     // A run that did not wait would have ended by now (and the open below
     // would wait for a writer that never comes).
     ASSERT_FALSE(run.WaitForEnd(0.3));
@@ -460,7 +459,7 @@ TEST(DbfcatProcess, FifoCatalogueIsWrittenOnlyToAReader) {
 // DBFCAT under strace, held in its calls `call` on `file` (see
 // testing::HeldByStrace).
 RunOptions HeldByStrace(const std::string& call, const std::string& injection,
-                        const std::string& file = "WARABASE.DAT") {
+                        const std::string& file) {
   return testing::HeldByStrace(DBFCAT_PATH, call, injection, file);
 }
 
