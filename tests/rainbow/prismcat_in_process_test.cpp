@@ -116,6 +116,8 @@ TEST(PrismcatInProcess, FailuresCloseEveryFile) {
     std::string Out;  // after the banner
     std::string Err;
     bool PathsIniWritten;
+    // In place of the standard configuration, when given.
+    std::string Config = {};
   };
   const std::string listing = kStandardListing;
   const std::string listing_without_end = listing.substr(0, listing.size() - 1);
@@ -128,11 +130,14 @@ TEST(PrismcatInProcess, FailuresCloseEveryFile) {
        "Open table file LANGS.DAT: Permission denied\n", false},
       {"the main file is never positioned", "", 0, "MAIN.DAT", listing + Progress(2) + Final(2), "",
        true},
+      {"an option of the configuration without its '='", "", 0, "", "",
+       "Read config: Missing '=' sign in option <Path>", false, "[Database]\n<Path> MAIN.DAT\n"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
     WriteCatalogue(dir, TwoRecords());
+    if (!c.Config.empty()) dir.Write("RAINBOW.CFG", c.Config);
     ScratchFileSystem fs(dir.Path());
     fs.FailOpenPath = c.FailOpenPath;
     fs.FailOpenAt = c.FailOpenAt;

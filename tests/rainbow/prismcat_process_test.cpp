@@ -2,6 +2,7 @@
 // stop signal while it waits for its configuration. The built program in
 // scratch directories.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -55,9 +56,35 @@ TEST(PrismcatProcess, StopSignalEndsAWaitingRead) {
   const RunResult result = run.Wait();
   ::close(writer);
   EXPECT_EQ(result.Signal, SIGHUP);
+  // The banner that waited in the output buffer goes out before the end.
+  EXPECT_EQ(result.Stdout, kBanner);
   EXPECT_EQ(result.Stderr, "");
   EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
   EXPECT_FALSE(dir.Exists("PATHS.INI"));
+}
+
+// A run started with descriptors 0-2 closed gets them on the null device.
+// PATHS.INI is opened while every lower descriptor is taken, so it would be
+// descriptor 2 otherwise: the message that the run waits for its lock goes
+// nowhere, not into PATHS.INI.
+TEST(PrismcatProcess, ClosedConsoleDescriptorsAreNotTakenByOutputs) {
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "A"}}),
+                       .Directories = TableFile({"C:\\GAMES"}, kDirectoriesSize)});
+  // Another run holds PATHS.INI.
+  const int holder = ::open((dir / "PATHS.INI").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  testing::RunOptions options;
+  options.CloseStandardDescriptors = true;
+  ProgramProcess run(PRISMCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  ::close(holder);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.FileName = "A"}));
+  EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GAMES"));
 }
 
 }  // namespace
