@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <vector>
 
 #include "tests/rainbow/prismcat_run.h"
 #include "tools/rainbow_tables.h"
@@ -85,6 +86,36 @@ TEST(PrismcatProcess, ClosedConsoleDescriptorsAreNotTakenByOutputs) {
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.FileName = "A"}));
   EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GAMES"));
+}
+
+// Two runs on one folder: the first holds RAINBASE.DAT while its console
+// blocks (a pager that waits for its user), so the second says that it
+// waits and starts only once the first has ended by a stop signal. Every
+// line of both is whole.
+TEST(PrismcatProcess, SecondRunWaitsWhileTheFirstHoldsTheCatalogue) {
+  constexpr std::size_t kRecords = 5000;  // far more progress than a pipe holds
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile(std::vector<fixtures::MainRow>(kRecords, {.Name = "A"}))});
+  testing::RunOptions held_console;
+  held_console.HoldStdout = true;
+  ProgramProcess first(PRISMCAT_PATH, dir.Path(), held_console);
+  ASSERT_FALSE(first.WaitForEnd(0.5));
+  ProgramProcess second(PRISMCAT_PATH, dir.Path());
+  EXPECT_FALSE(second.WaitForEnd(0.5));
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait().Signal, SIGTERM);
+  const RunResult result = second.Wait();
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Stderr,
+            "Waiting for another run to finish with RAINBASE.DAT (Ctrl-C to stop)\n");
+  const std::string line = Line({.FileName = "A"});
+  const std::string lines = dir.Read("RAINBASE.DAT");
+  ASSERT_EQ(lines.size() % line.size(), 0u);
+  EXPECT_GE(lines.size() / line.size(), kRecords);
+  std::string whole;
+  for (std::size_t i = 0; i < lines.size() / line.size(); ++i) whole += line;
+  EXPECT_EQ(lines, whole);
+  EXPECT_EQ(dir.Read("PATHS.INI"), "");
 }
 
 }  // namespace
