@@ -173,6 +173,37 @@ TEST(HeldLookupTable, HoldsEveryEntryThatANumberCanName) {
   ResetPrismcatState();
 }
 
+// An entry beyond the bytes that a failed read left held is read from the
+// file, and positioning the file for it can fail too: that ends the run,
+// never a read from wherever the file then stands.
+TEST(HeldLookupTable, PositioningForAnEntryPastAFailedReadCanFail) {
+  constexpr std::size_t kRecordSize = 12;
+  OneFileSystem fs;
+  for (std::size_t i = 0; i < 20; ++i)
+    fs.Bytes += std::string(
+        "\x01\x02\x05"
+        "entry\0\0\0\0",
+        kRecordSize);
+  fs.BadFrom = 5 * kRecordSize;
+  fs.SeeksFailAfterAFailedRead = true;
+  ResetPrismcatState();
+  RainbowCatalogue& catalogue = Prismcat().Tables;
+  RainbowTable& table = catalogue.RainbowTables[kProgsTable];
+  std::strcpy(table.Path, "T.DAT");
+  table.RecordSize = kRecordSize;
+  table.Handle = kTableHandle;
+  table.Size = static_cast<std::int64_t>(fs.Bytes.size());
+  testing::InProcess in_process(fs);
+  char held[37] = "";
+  char past[37] = "stale";
+  EXPECT_EQ(in_process.Run([&] { FetchTableText(catalogue, kProgsTable, 2, held); }),
+            testing::kStepReturned);
+  EXPECT_STREQ(held, "entry");
+  EXPECT_EQ(in_process.Run([&] { FetchTableText(catalogue, kProgsTable, 10, past); }), 1);
+  EXPECT_EQ(fs.Err, "Seek additional file T.DAT: Illegal seek\n");
+  ResetPrismcatState();
+}
+
 // The most bytes that the allocator below hands out at once.
 std::size_t g_memory_limit = 0;
 unsigned char* AllocateWithinLimit(std::size_t size) {
