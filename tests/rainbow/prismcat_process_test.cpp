@@ -88,14 +88,16 @@ TEST(PrismcatProcess, ClosedConsoleDescriptorsAreNotTakenByOutputs) {
   EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GAMES"));
 }
 
-// Two runs on one folder: the first holds RAINBASE.DAT while its console
-// blocks (a pager that waits for its user), so the second says that it
-// waits and starts only once the first has ended by a stop signal. Every
+// Two runs on one folder: the first holds the catalogue (rainbase.dat,
+// named as the user's folder has it) while its console blocks (a pager
+// that waits for its user), so the second says that it waits for that
+// file and starts only once the first has ended by a stop signal. Every
 // line of both is whole.
 TEST(PrismcatProcess, SecondRunWaitsWhileTheFirstHoldsTheCatalogue) {
   constexpr std::size_t kRecords = 5000;  // far more progress than a pipe holds
   ScratchDir dir;
   WriteCatalogue(dir, {.Main = MainFile(std::vector<fixtures::MainRow>(kRecords, {.Name = "A"}))});
+  dir.Write("rainbase.dat", "");
   testing::RunOptions held_console;
   held_console.HoldStdout = true;
   ProgramProcess first(PRISMCAT_PATH, dir.Path(), held_console);
@@ -107,9 +109,10 @@ TEST(PrismcatProcess, SecondRunWaitsWhileTheFirstHoldsTheCatalogue) {
   const RunResult result = second.Wait();
   EXPECT_EQ(result.ExitCode, 0);
   EXPECT_EQ(result.Stderr,
-            "Waiting for another run to finish with RAINBASE.DAT (Ctrl-C to stop)\n");
+            "Waiting for another run to finish with rainbase.dat (Ctrl-C to stop)\n");
   const std::string line = Line({.FileName = "A"});
-  const std::string lines = dir.Read("RAINBASE.DAT");
+  const std::string lines = dir.Read("rainbase.dat");
+  EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
   ASSERT_EQ(lines.size() % line.size(), 0u);
   EXPECT_GE(lines.size() / line.size(), kRecords);
   std::string whole;
