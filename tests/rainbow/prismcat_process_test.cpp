@@ -8,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <thread>
 #include <vector>
 
 #include "tests/rainbow/prismcat_run.h"
@@ -101,7 +103,12 @@ TEST(PrismcatProcess, SecondRunWaitsWhileTheFirstHoldsTheCatalogue) {
   testing::RunOptions held_console;
   held_console.HoldStdout = true;
   ProgramProcess first(PRISMCAT_PATH, dir.Path(), held_console);
-  ASSERT_FALSE(first.WaitForEnd(0.5));
+  // Once its first line is in, the first run holds the catalogue.
+  for (int i = 0; i < 200 && dir.Read("rainbase.dat").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_FALSE(dir.Read("rainbase.dat").empty());
+  ASSERT_FALSE(first.WaitForEnd(0.2));
   ProgramProcess second(PRISMCAT_PATH, dir.Path());
   EXPECT_FALSE(second.WaitForEnd(0.5));
   first.Signal(SIGTERM);
