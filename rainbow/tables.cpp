@@ -76,17 +76,19 @@ std::string_view TableEntryText(RainbowCatalogue& catalogue, std::size_t table, 
   const unsigned char* record = HeldEntryBytes(catalogue, table, entry);
   if (record == nullptr) {
     // Past the end of the table, or beyond the bytes that a failed read
-    // left held: the entry is read from the file.
-    if (held.Complete || offset + record_size > static_cast<std::uint64_t>(descriptor.Size)) {
-      return kNoText;
-    }
+    // left held: the entry is read from the file. An entry that begins
+    // before the end and runs past it is read too, since that read can fail
+    // where the table is damaged; it never gives a text, as the bytes past
+    // the size at the open are not the run's.
+    const auto size = static_cast<std::uint64_t>(descriptor.Size);
+    if (held.Complete || offset >= size) return kNoText;
     const std::int64_t position = Files().SeekSet(descriptor.Handle, offset);
     if (position < 0) {
       FailFile("Seek additional file", descriptor.Path, static_cast<int>(position));
     }
     const long n = Files().Read(descriptor.Handle, catalogue.TableRecord, record_size);
     if (n < 0) FailFile("Read additional file", descriptor.Path, static_cast<int>(n));
-    if (static_cast<std::size_t>(n) != record_size) return kNoText;
+    if (static_cast<std::size_t>(n) != record_size || offset + record_size > size) return kNoText;
     record = catalogue.TableRecord;
   }
   return TableRecordText(record, record_size, max_length);

@@ -150,6 +150,10 @@ TEST(PrismcatRun, ConfigTokensAndStatements) {
        Sections(0, 0) + "[Database-Progs]\n<Path> = NOPE.DAT\n<Recordsize> = 9\n" +
            "<Path> = PROGS.DAT\n<Recordsize> = 40\n" + Sections(2, 5),
        Listed(0, 5), ""},
+      {"an empty section head selects no table",
+       Sections(0, 0) + "[Database-Progs]\n<Path> = PROGS.DAT\n[]\n<Path> = NOPE.DAT\n" +
+           "<Recordsize> = 1\n[Database-Progs]\n<Recordsize> = 40\n" + Sections(2, 5),
+       Listed(0, 5), ""},
       {"a section head split by a blank", Sections(0, 0) + "[Database Progs]\n", "",
        "Read config: Missing '=' sign in option [Database"},
       {"a section head joined from quoted stretches",
@@ -227,7 +231,7 @@ TEST(PrismcatRun, ConfigRecordSizes) {
            " for table [Database-Progs] - allowed is 3 to 768\n";
   };
   const std::vector<ConfigCase> cases = {
-      {"digits up to the first other character", progs_size("\" +40x\""),
+      {"blanks and tabs, a sign, digits up to the first other character", progs_size("\" \t+40x\""),
        Listed(0, 0) + ProgsListed("PROGS.DAT", 40) + Listed(2, 5), ""},
       {"the low 16 bits of the exact value", progs_size("65576"),
        Listed(0, 0) + ProgsListed("PROGS.DAT", 40) + Listed(2, 5), ""},

@@ -24,6 +24,8 @@ class OneFileSystem final : public FileSystem {
   // The most bytes one read delivers; 0 = as many as asked for.
   std::size_t MaxReadSize = 0;
   bool SeeksFail = false;
+  // Seeks fail once a read has failed, as on a device that went away.
+  bool SeeksFailAfterAFailedRead = false;
   bool IsDirectory = false;
   std::size_t Reads = 0;
   std::string Err;
@@ -33,7 +35,10 @@ class OneFileSystem final : public FileSystem {
     if (handle != kHandle) return -EBADF;
     ++Reads;
     if (IsDirectory) return -EISDIR;
-    if (position_ >= BadFrom) return -EIO;
+    if (position_ >= BadFrom) {
+      read_failed_ = true;
+      return -EIO;
+    }
     const std::size_t end = Bytes.size() < BadFrom ? Bytes.size() : BadFrom;
     if (position_ >= end) return 0;
     std::size_t n = count < end - position_ ? count : end - position_;
@@ -48,7 +53,7 @@ class OneFileSystem final : public FileSystem {
   }
   std::int64_t SeekSet(int handle, std::int64_t offset) override {
     if (handle != kHandle) return -EBADF;
-    if (SeeksFail) return -ESPIPE;
+    if (SeeksFail || (SeeksFailAfterAFailedRead && read_failed_)) return -ESPIPE;
     position_ = static_cast<std::size_t>(offset);
     return offset;
   }
@@ -66,6 +71,7 @@ class OneFileSystem final : public FileSystem {
 
  private:
   std::size_t position_ = 0;
+  bool read_failed_ = false;
 };
 
 }  // namespace vorlik::rainbow_test

@@ -29,6 +29,8 @@ class ScratchFileSystem final : public FileSystem {
   std::string FailOpenPath;
   int FailOpenAt = 0;  // 1 = the first open of FailOpenPath
   std::string FailSeekPath;
+  // The most bytes one read delivers; 0 = as many as asked for.
+  std::size_t MaxReadSize = 0;
   std::string Out;
   std::string Err;
 
@@ -41,6 +43,7 @@ class ScratchFileSystem final : public FileSystem {
     return handle;
   }
   long Read(int handle, void* buffer, std::size_t count) override {
+    if (MaxReadSize != 0 && count > MaxReadSize) count = MaxReadSize;
     return Native().Read(handle, buffer, count);
   }
   long Write(int handle, const void* buffer, std::size_t count) override {
@@ -107,6 +110,31 @@ TEST(PrismcatInProcess, RunsAgainFromAFreshState) {
             "GameDir                = C:\\GAMES\r\nGameDir                = C:\\GAMES\r\n");
 }
 
+// Reads that deliver less than asked, as some devices give them, cut main
+// records anywhere: each record is still taken whole, never in part from
+// the bytes that a read has not delivered yet.
+TEST(PrismcatInProcess, ShortReadsGiveTheSameLines) {
+  std::vector<fixtures::MainRow> rows;
+  std::vector<std::string> titles;
+  std::string lines;
+  for (char name = 'A'; name <= 'F'; ++name) {
+    const auto entry = static_cast<std::uint16_t>(rows.size() + 1);
+    rows.push_back({.Name = std::string(1, name), .Progs = entry, .Memory = 1, .Year = 1985});
+    titles.push_back(std::string("Title ") + name);
+    lines += Line({.Title = titles.back(),
+                   .Year = "1985",
+                   .Memory = "128",
+                   .FileName = std::string(1, name)});
+  }
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile(rows), .Progs = TableFile(titles, kProgsSize)});
+  ScratchFileSystem fs(dir.Path());
+  fs.MaxReadSize = 300;
+  EXPECT_EQ(RunInProcess(fs), 0);
+  EXPECT_EQ(fs.Err, "");
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"), lines);
+}
+
 TEST(PrismcatInProcess, FailuresCloseEveryFile) {
   struct FaultCase {
     const char* What;
@@ -116,6 +144,8 @@ TEST(PrismcatInProcess, FailuresCloseEveryFile) {
     std::string Out;  // after the banner
     std::string Err;
     bool PathsIniWritten;
+    // In place of the standard configuration, when given.
+    std::string Config = {};
   };
   const std::string listing = kStandardListing;
   const std::string listing_without_end = listing.substr(0, listing.size() - 1);
@@ -128,11 +158,14 @@ TEST(PrismcatInProcess, FailuresCloseEveryFile) {
        "Open table file LANGS.DAT: Permission denied\n", false},
       {"the main file is never positioned", "", 0, "MAIN.DAT", listing + Progress(2) + Final(2), "",
        true},
+      {"an option of the configuration without its '='", "", 0, "", "",
+       "Read config: Missing '=' sign in option <Path>", false, "[Database]\n<Path> MAIN.DAT\n"},
   };
   for (const FaultCase& c : cases) {
     SCOPED_TRACE(c.What);
     ScratchDir dir;
     WriteCatalogue(dir, TwoRecords());
+    if (!c.Config.empty()) dir.Write("RAINBOW.CFG", c.Config);
     ScratchFileSystem fs(dir.Path());
     fs.FailOpenPath = c.FailOpenPath;
     fs.FailOpenAt = c.FailOpenAt;

@@ -1,7 +1,9 @@
 // PRISMCAT as a process among others: a link planted as its catalogue, a
 // stop signal while it waits for its configuration and one while it reads
-// its main file. The built program in scratch directories.
+// its main file, console descriptors closed at its start, a second run on
+// the same folder. The built program in scratch directories.
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "tests/rainbow/prismcat_run.h"
 #include "tools/rainbow_tables.h"
@@ -59,6 +62,8 @@ TEST(PrismcatProcess, StopSignalEndsAWaitingRead) {
   const RunResult result = run.Wait();
   ::close(writer);
   EXPECT_EQ(result.Signal, SIGHUP);
+  // The banner that waited in the output buffer goes out before the end.
+  EXPECT_EQ(result.Stdout, kBanner);
   EXPECT_EQ(result.Stderr, "");
   EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
   EXPECT_FALSE(dir.Exists("PATHS.INI"));
@@ -86,6 +91,68 @@ TEST(PrismcatProcess, StopSignalBeforeTheFirstLineEndsTheRunWithoutIt) {
   EXPECT_EQ(result.Stderr, "");
   EXPECT_EQ(dir.Read("RAINBASE.DAT"), "an old line\r\n");
   EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n");
+}
+
+// A run started with descriptors 0-2 closed gets them on the null device.
+// PATHS.INI is opened while every lower descriptor is taken, so it would be
+// descriptor 2 otherwise: the message that the run waits for its lock goes
+// nowhere, not into PATHS.INI.
+TEST(PrismcatProcess, ClosedConsoleDescriptorsAreNotTakenByOutputs) {
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "A"}}),
+                       .Directories = TableFile({"C:\\GAMES"}, kDirectoriesSize)});
+  // Another run holds PATHS.INI.
+  const int holder = ::open((dir / "PATHS.INI").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  ASSERT_GE(holder, 0);
+  ASSERT_EQ(::flock(holder, LOCK_EX), 0);
+  testing::RunOptions options;
+  options.CloseStandardDescriptors = true;
+  ProgramProcess run(PRISMCAT_PATH, dir.Path(), options);
+  EXPECT_FALSE(run.WaitForEnd(0.5));
+  ::close(holder);
+  EXPECT_TRUE(run.WaitForEnd(5));
+  const RunResult result = run.Wait();
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(dir.Read("RAINBASE.DAT"), Line({.FileName = "A"}));
+  EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GAMES"));
+}
+
+// Two runs on one folder: the first holds the catalogue (rainbase.dat,
+// named as the user's folder has it) while its console blocks (a pager
+// that waits for its user), so the second says that it waits for that
+// file and starts only once the first has ended by a stop signal. Every
+// line of both is whole.
+TEST(PrismcatProcess, SecondRunWaitsWhileTheFirstHoldsTheCatalogue) {
+  constexpr std::size_t kRecords = 5000;  // far more progress than a pipe holds
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile(std::vector<fixtures::MainRow>(kRecords, {.Name = "A"}))});
+  dir.Write("rainbase.dat", "");
+  testing::RunOptions held_console;
+  held_console.HoldStdout = true;
+  ProgramProcess first(PRISMCAT_PATH, dir.Path(), held_console);
+  // Once its first line is in, the first run holds the catalogue.
+  for (int i = 0; i < 200 && dir.Read("rainbase.dat").empty(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  ASSERT_FALSE(dir.Read("rainbase.dat").empty());
+  ASSERT_FALSE(first.WaitForEnd(0.2));
+  ProgramProcess second(PRISMCAT_PATH, dir.Path());
+  EXPECT_FALSE(second.WaitForEnd(0.5));
+  first.Signal(SIGTERM);
+  EXPECT_EQ(first.Wait().Signal, SIGTERM);
+  const RunResult result = second.Wait();
+  EXPECT_EQ(result.ExitCode, 0);
+  EXPECT_EQ(result.Stderr,
+            "Waiting for another run to finish with rainbase.dat (Ctrl-C to stop)\n");
+  const std::string line = Line({.FileName = "A"});
+  const std::string lines = dir.Read("rainbase.dat");
+  EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
+  ASSERT_EQ(lines.size() % line.size(), 0u);
+  EXPECT_GE(lines.size() / line.size(), kRecords);
+  std::string whole;
+  for (std::size_t i = 0; i < lines.size() / line.size(); ++i) whole += line;
+  EXPECT_EQ(lines, whole);
+  EXPECT_EQ(dir.Read("PATHS.INI"), "");
 }
 
 }  // namespace

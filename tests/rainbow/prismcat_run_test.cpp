@@ -60,6 +60,24 @@ TEST(PrismcatRun, SampleCatalogueGivesTheBundledResult) {
   EXPECT_EQ(dir.Files(), expected);
 }
 
+// The files a run creates are ordinary data files: read and write for
+// everyone, as far as the umask of the user allows, never executable.
+TEST(PrismcatRun, CreatedFilesTakeTheUmaskOfTheUser) {
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "A"}}),
+                       .Directories = TableFile({"C:\\GAMES"}, kDirectoriesSize)});
+  testing::RunOptions options;
+  options.Umask = 0;
+  RunResult run = RunPrismcat(dir, options);
+  EXPECT_EQ(run.ExitCode, 0);
+  for (const char* name : {"RAINBASE.DAT", "PATHS.INI"}) {
+    SCOPED_TRACE(name);
+    struct stat st = {};
+    ASSERT_EQ(::stat((dir / name).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0666u);
+  }
+}
+
 // The first `count` lines of the listing of the standard catalogue.
 std::string ListingUpTo(std::size_t count) {
   const std::string listing = kStandardListing;

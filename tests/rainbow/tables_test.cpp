@@ -109,6 +109,7 @@ TEST(HeldLookupTable, AnswersAsASeekAndReadOfEachEntry) {
       {"a bad spot inside an entry", 17 * kRecordSize + 5, false, false},
       {"a bad spot at an entry's start", 30 * kRecordSize, false, false},
       {"a bad spot from the first byte", 0, false, false},
+      {"a bad spot inside the last entry", (kRecords - 1) * kRecordSize + 5, false, false},
       {"a file that cannot be positioned", std::string::npos, true, false},
       {"a directory", std::string::npos, false, true},
       {"a file that grew after its open", std::string::npos, false, false, 3},
@@ -135,6 +136,72 @@ TEST(TableRecordText, EndsAtTheRecordEndWhateverFollows) {
   EXPECT_EQ(TableRecordText(bytes, 3, 36), "");
   const unsigned char two[] = {0, 0, 2, 'A', 'B', 'C'};
   EXPECT_EQ(TableRecordText(two, 6, 36), "AB");
+  // A length byte is unsigned: 130 is more than the column takes, not 2.
+  std::string long_text = std::string("\0\0\x82", 3) + std::string(130, 'L');
+  const auto* high = reinterpret_cast<const unsigned char*>(long_text.data());
+  EXPECT_EQ(TableRecordText(high, long_text.size(), 36), std::string(36, 'L'));
+}
+
+// Entry numbers reach 65535: the last of them is held and answered too,
+// while the records past it are never read.
+TEST(HeldLookupTable, HoldsEveryEntryThatANumberCanName) {
+  constexpr std::size_t kRecordSize = 4;
+  OneFileSystem fs;
+  for (std::size_t i = 1; i <= 65536; ++i) {
+    const char letter = i == 65535 ? 'Z' : (i == 65536 ? 'X' : 'a');
+    fs.Bytes += std::string{'\0', '\0', '\1', letter};
+  }
+  ResetPrismcatState();
+  RainbowCatalogue& catalogue = Prismcat().Tables;
+  RainbowTable& table = catalogue.RainbowTables[kProgsTable];
+  std::strcpy(table.Path, "T.DAT");
+  table.RecordSize = kRecordSize;
+  table.Handle = kTableHandle;
+  table.Size = static_cast<std::int64_t>(fs.Bytes.size());
+  testing::InProcess in_process(fs);
+  char first[37] = "";
+  char last[37] = "";
+  EXPECT_EQ(in_process.Run([&] {
+    FetchTableText(catalogue, kProgsTable, 1, first);
+    FetchTableText(catalogue, kProgsTable, 65535, last);
+  }),
+            testing::kStepReturned);
+  EXPECT_EQ(fs.Err, "");
+  EXPECT_STREQ(first, "a");
+  EXPECT_STREQ(last, "Z");
+  EXPECT_EQ(catalogue.HeldTables[kProgsTable].Held.Size, 65535 * kRecordSize);
+  ResetPrismcatState();
+}
+
+// An entry beyond the bytes that a failed read left held is read from the
+// file, and positioning the file for it can fail too: that ends the run,
+// never a read from wherever the file then stands.
+TEST(HeldLookupTable, PositioningForAnEntryPastAFailedReadCanFail) {
+  constexpr std::size_t kRecordSize = 12;
+  OneFileSystem fs;
+  for (std::size_t i = 0; i < 20; ++i)
+    fs.Bytes += std::string(
+        "\x01\x02\x05"
+        "entry\0\0\0\0",
+        kRecordSize);
+  fs.BadFrom = 5 * kRecordSize;
+  fs.SeeksFailAfterAFailedRead = true;
+  ResetPrismcatState();
+  RainbowCatalogue& catalogue = Prismcat().Tables;
+  RainbowTable& table = catalogue.RainbowTables[kProgsTable];
+  std::strcpy(table.Path, "T.DAT");
+  table.RecordSize = kRecordSize;
+  table.Handle = kTableHandle;
+  table.Size = static_cast<std::int64_t>(fs.Bytes.size());
+  testing::InProcess in_process(fs);
+  char held[37] = "";
+  char past[37] = "stale";
+  EXPECT_EQ(in_process.Run([&] { FetchTableText(catalogue, kProgsTable, 2, held); }),
+            testing::kStepReturned);
+  EXPECT_STREQ(held, "entry");
+  EXPECT_EQ(in_process.Run([&] { FetchTableText(catalogue, kProgsTable, 10, past); }), 1);
+  EXPECT_EQ(fs.Err, "Seek additional file T.DAT: Illegal seek\n");
+  ResetPrismcatState();
 }
 
 // The most bytes that the allocator below hands out at once.
