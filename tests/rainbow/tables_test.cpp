@@ -51,11 +51,10 @@ Answer ModelLookup(OneFileSystem& fs, std::size_t record_size, std::uint16_t ent
   return {text.substr(0, text.find('\0')), ""};
 }
 
-// The answers to `entries` in order, up to and including the first failure,
-// of a table whose size at its open was `size`.
-std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size, std::size_t size,
-                            const std::vector<std::uint16_t>& entries, bool model) {
-  std::vector<Answer> answers;
+// A fresh PRISMCAT state whose program table is T.DAT, open as the one
+// file of the test's file system, `record_size` bytes a record and `size`
+// bytes at its open.
+RainbowCatalogue& ProgramTableCatalogue(std::size_t record_size, std::size_t size) {
   ResetPrismcatState();
   RainbowCatalogue& catalogue = Prismcat().Tables;
   RainbowTable& table = catalogue.RainbowTables[kProgsTable];
@@ -63,6 +62,15 @@ std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size, std::siz
   table.RecordSize = static_cast<std::int16_t>(record_size);
   table.Handle = kTableHandle;
   table.Size = static_cast<std::int64_t>(size);
+  return catalogue;
+}
+
+// The answers to `entries` in order, up to and including the first failure,
+// of a table whose size at its open was `size`.
+std::vector<Answer> Answers(OneFileSystem& fs, std::size_t record_size, std::size_t size,
+                            const std::vector<std::uint16_t>& entries, bool model) {
+  std::vector<Answer> answers;
+  RainbowCatalogue& catalogue = ProgramTableCatalogue(record_size, size);
   testing::InProcess in_process(fs);
   for (std::uint16_t entry : entries) {
     if (model) {
@@ -151,13 +159,7 @@ TEST(HeldLookupTable, HoldsEveryEntryThatANumberCanName) {
     const char letter = i == 65535 ? 'Z' : (i == 65536 ? 'X' : 'a');
     fs.Bytes += std::string{'\0', '\0', '\1', letter};
   }
-  ResetPrismcatState();
-  RainbowCatalogue& catalogue = Prismcat().Tables;
-  RainbowTable& table = catalogue.RainbowTables[kProgsTable];
-  std::strcpy(table.Path, "T.DAT");
-  table.RecordSize = kRecordSize;
-  table.Handle = kTableHandle;
-  table.Size = static_cast<std::int64_t>(fs.Bytes.size());
+  RainbowCatalogue& catalogue = ProgramTableCatalogue(kRecordSize, fs.Bytes.size());
   testing::InProcess in_process(fs);
   char first[37] = "";
   char last[37] = "";
@@ -186,13 +188,7 @@ TEST(HeldLookupTable, PositioningForAnEntryPastAFailedReadCanFail) {
         kRecordSize);
   fs.BadFrom = 5 * kRecordSize;
   fs.SeeksFailAfterAFailedRead = true;
-  ResetPrismcatState();
-  RainbowCatalogue& catalogue = Prismcat().Tables;
-  RainbowTable& table = catalogue.RainbowTables[kProgsTable];
-  std::strcpy(table.Path, "T.DAT");
-  table.RecordSize = kRecordSize;
-  table.Handle = kTableHandle;
-  table.Size = static_cast<std::int64_t>(fs.Bytes.size());
+  RainbowCatalogue& catalogue = ProgramTableCatalogue(kRecordSize, fs.Bytes.size());
   testing::InProcess in_process(fs);
   char held[37] = "";
   char past[37] = "stale";
@@ -231,14 +227,9 @@ TEST(HeldLookupTable, MemoryThatCannotBeHadEndsTheLookupNamingTheFile) {
           "entry\0\0\0\0",
           12);
     g_memory_limit = c.MemoryLimit;
-    ResetPrismcatState();
-    RainbowCatalogue& catalogue = Prismcat().Tables;
+    RainbowCatalogue& catalogue = ProgramTableCatalogue(12, fs.Bytes.size());
     catalogue.AllocateHeldBytes = AllocateWithinLimit;
-    RainbowTable& table = catalogue.RainbowTables[kProgsTable];
-    std::strcpy(table.Path, "T.DAT");
-    table.RecordSize = 12;
-    table.Handle = kTableHandle;
-    table.Size = static_cast<std::int64_t>(fs.Bytes.size());
+    const RainbowTable& table = catalogue.RainbowTables[kProgsTable];
     testing::InProcess in_process(fs);
     SetCloseAll(CloseAllPrismcat);
     char title[37] = "stale";
