@@ -62,7 +62,7 @@ TEST(PrismcatRun, SampleCatalogueGivesTheBundledResult) {
 
 // The files a run creates are ordinary data files: read and write for
 // everyone, as far as the umask of the user allows, never executable.
-TEST(PrismcatRun, CreatedFilesTakeTheUmaskOfTheUser) {
+TEST(PrismcatRun, CreatedFilesAreOrdinaryDataFiles) {
   ScratchDir dir;
   WriteCatalogue(dir, {.Main = MainFile({{.Name = "A"}}),
                        .Directories = TableFile({"C:\\GAMES"}, kDirectoriesSize)});
