@@ -130,8 +130,9 @@ run_test_program() {
 }
 
 # dbfcat.exe and the lock on its outputs: the test program holds the lock
-# on WARABASE.DAT of a sample folder and starts dbfcat.exe there, once to
-# see it wait and go on, once to end it by Ctrl-C while it waits. Wine
+# on WARABASE.DAT of a sample folder and starts dbfcat.exe there: to see
+# it wait and go on, under that lock and under a shared one, and to end it
+# by Ctrl-C while it waits. Wine
 # delivers Ctrl-C only where the console is a terminal: that case runs
 # under script(1), which gives it one, and its lines come in a file.
 run_lock_tests() {
@@ -143,7 +144,7 @@ run_lock_tests() {
   fi
   local work=$build/wine-runs/lock folder
   rm -rf "$work"
-  for folder in wait ctrl-c; do
+  for folder in wait wait-shared ctrl-c; do
     mkdir -p "$work/$folder"
     (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
   done

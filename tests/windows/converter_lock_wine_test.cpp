@@ -12,7 +12,7 @@
 // this program, as its standard output is that terminal.
 //
 // dbfcat.exe lies in the directory of this program, with the folders
-// "wait" and "ctrl-c" (each holding the sample catalogue in "warajevo")
+// "wait", "wait-shared" and "ctrl-c" (each holding the sample catalogue in "warajevo")
 // and the expected WARABASE.DAT of a run on the sample, "WARABASE.golden".
 #include <windows.h>
 
@@ -33,18 +33,19 @@ std::string FileText(const std::string& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// The byte the converters lock, as they lock it.
+// The byte the converters lock, locked as they lock it (`shared` false) or
+// shared, as a reader of it would hold it.
 class HeldLock {
  public:
-  explicit HeldLock(const std::string& path)
+  HeldLock(const std::string& path, bool shared)
       : file_(CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                           OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {
     if (file_ == INVALID_HANDLE_VALUE) return;
     OVERLAPPED where = {};
     where.OffsetHigh = 0x40000000u;
-    locked_ = LockFileEx(file_, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0,
-                         &where) != 0;
+    const DWORD kind = shared ? 0 : LOCKFILE_EXCLUSIVE_LOCK;
+    locked_ = LockFileEx(file_, kind | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &where) != 0;
   }
   ~HeldLock() { Release(); }
   HeldLock(const HeldLock&) = delete;
@@ -128,10 +129,10 @@ constexpr DWORD kWaitWatched = 1500;
 // A sample folder whose WARABASE.DAT this program holds locked.
 class LockedFolder {
  public:
-  LockedFolder(const std::string& here, const char* name)
+  LockedFolder(const std::string& here, const char* name, bool shared = false)
       : folder_(here + "\\" + name + "\\warajevo"),
         paths_before_(FileText(folder_ + "\\PATHS.INI")),
-        lock_(Destination()) {}
+        lock_(Destination(), shared) {}
 
   const std::string& Folder() const { return folder_; }
   std::string Destination() const { return folder_ + "\\WARABASE.DAT"; }
@@ -182,9 +183,13 @@ bool Waits(const std::string& name, const LockedFolder& locked, const Run& run) 
   return false;
 }
 
-void SecondRunWaitsForTheLock(const std::string& here) {
-  const std::string name = "a run waits while another holds WARABASE.DAT, then goes on";
-  LockedFolder locked(here, "wait");
+// A run's own lock must be exclusive: a shared one would be granted beside
+// another shared one, and two runs would write WARABASE.DAT at once. So a
+// run waits for a shared lock too.
+void SecondRunWaitsForTheLock(const std::string& here, const char* folder, bool shared) {
+  const std::string name = std::string("a run waits while another holds WARABASE.DAT") +
+                           (shared ? " with a shared lock" : "") + ", then goes on";
+  LockedFolder locked(here, folder, shared);
   Run run(here + "\\dbfcat.exe", locked.Folder(), 0);
   if (!Waits(name, locked, run)) return;
   locked.Release();
@@ -229,7 +234,8 @@ int main(int argc, char** argv) {
     CtrlCEndsAWaitingRun(here);
     std::fclose(wine_check::g_results);
   } else {
-    SecondRunWaitsForTheLock(here);
+    SecondRunWaitsForTheLock(here, "wait", false);
+    SecondRunWaitsForTheLock(here, "wait-shared", true);
     std::printf("%d passed, %d failed\n", wine_check::g_passed, wine_check::g_failed);
   }
   return wine_check::g_failed == 0 ? 0 : 1;
