@@ -186,6 +186,7 @@ run_converter_tests() {
   folder_case
   lookalike_folder_case
   large_addition_case
+  device_table_case
 }
 
 # all_there LABEL PATH...: whether every PATH a case needs is there; says
@@ -276,6 +277,30 @@ large_addition_case() {
   expect_clean_run "$status" "$work/stderr"
   expect_golden "$golden" "$work/stdout" "$work/warajevo" WARABASE.DAT PATHS.INI
   rm -f "$work/warajevo/ADDITION.DBF"
+  report_problems "$label"
+}
+
+# prismcat.exe on the ZX-Rainbow sample whose RAINBOW.CFG names the NUL
+# device as its main file: a device is no table (it would read as an empty
+# one and the run would end as converted), so the run fails at the open of
+# that table, exit code 1, and leaves every file of the folder as it was.
+device_table_case() {
+  local label="prismcat.exe refuses the NUL device named as a table"
+  local exe=$build/rainbow/prismcat.exe maker=$build/tools/make_samples.exe
+  all_there "$label" "$exe" "$maker" || return 0
+  local work=$build/wine-runs/device-table status=0 problems=""
+  rm -rf "$work"
+  mkdir -p "$work"
+  (cd "$work" && run_wine "$maker" . > /dev/null)
+  sed -i 's/^<Mainfile-path> = .*\r$/<Mainfile-path> = NUL\r/' "$work/rainbow/RAINBOW.CFG"
+  grep -q '^<Mainfile-path> = NUL' "$work/rainbow/RAINBOW.CFG" ||
+    problems+=" the sample's RAINBOW.CFG has no <Mainfile-path> line to change;"
+  cp -r "$work/rainbow" "$work/before"
+  (cd "$work/rainbow" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
+  [[ $status -eq 1 ]] || problems+=" exit code $status, want 1;"
+  printf 'Open table file NUL: Invalid argument\n' | cmp -s - "$work/stderr" ||
+    problems+=" standard error: $(head -c 200 "$work/stderr");"
+  diff -r "$work/before" "$work/rainbow" > /dev/null || problems+=" a file of the folder changed;"
   report_problems "$label"
 }
 
