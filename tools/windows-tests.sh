@@ -187,6 +187,7 @@ run_converter_tests() {
   lookalike_folder_case
   large_addition_case
   device_table_case
+  invalid_folder_name_case
 }
 
 # all_there LABEL PATH...: whether every PATH a case needs is there; says
@@ -301,6 +302,28 @@ device_table_case() {
   printf 'Open table file NUL: Invalid argument\n' | cmp -s - "$work/stderr" ||
     problems+=" standard error: $(head -c 200 "$work/stderr");"
   diff -r "$work/before" "$work/rainbow" > /dev/null || problems+=" a file of the folder changed;"
+  report_problems "$label"
+}
+
+# dbfcat.exe given folder names that Windows cannot hold (wildcards, a
+# pipe): the name is refused as invalid, not reported as an input/output
+# error, exit code 1, nothing on standard output and no file left behind.
+invalid_folder_name_case() {
+  local label="dbfcat.exe given a folder name with characters Windows refuses"
+  local exe=$build/warajevo/dbfcat.exe
+  all_there "$label" "$exe" || return 0
+  local work=$build/wine-runs/invalid-name name problems=""
+  for name in 'Games*' 'Game?' 'Tapes|Disks'; do
+    local status=0
+    rm -rf "$work"
+    mkdir -p "$work/run"
+    (cd "$work/run" && run_wine "$exe" "$name" > "$work/stdout" 2> "$work/stderr") || status=$?
+    [[ $status -eq 1 ]] || problems+=" exit code $status for $name;"
+    printf 'Open folder %s: Invalid argument\n' "$name" | cmp -s - "$work/stderr" ||
+      problems+=" standard error for $name: $(head -c 200 "$work/stderr");"
+    [[ ! -s $work/stdout ]] || problems+=" standard output for $name: $(head -c 200 "$work/stdout");"
+    [[ -z $(ls -A "$work/run") ]] || problems+=" files left for $name: $(ls -A "$work/run");"
+  done
   report_problems "$label"
 }
 
