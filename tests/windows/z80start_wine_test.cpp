@@ -4,7 +4,8 @@
 // z80start.exe and z80.exe lie in the directory of this program. The
 // launcher is run with a current directory that holds no z80.exe, so the
 // emulator has to be found beside the launcher. A copy of z80start.exe in a
-// directory of its own shows what happens when there is no emulator at all.
+// directory of its own shows what happens when there is no emulator at all,
+// and another beside a z80.exe that is no program, when it cannot be started.
 #include <windows.h>
 
 #include <cstdio>
@@ -98,9 +99,15 @@ int main() {
   const std::string launcher = here + "\\z80start.exe";
   const std::string alone = here + "\\no-emulator";
   const std::string lonely_launcher = alone + "\\z80start.exe";
+  // A z80.exe that is no program at all: Windows finds it and cannot start it.
+  const std::string broken = here + "\\broken-emulator";
+  const std::string broken_launcher = broken + "\\z80start.exe";
   g_record = here + "\\z80-record.txt";
   CreateDirectoryA(alone.c_str(), nullptr);
+  CreateDirectoryA(broken.c_str(), nullptr);
+  std::ofstream(broken + "\\z80.exe", std::ios::binary) << "not a program\r\n";
   if (!CopyFileA(launcher.c_str(), lonely_launcher.c_str(), FALSE) ||
+      !CopyFileA(launcher.c_str(), broken_launcher.c_str(), FALSE) ||
       !SetEnvironmentVariableA("Z80_RECORD", g_record.c_str())) {
     std::printf("cannot set up the test directories\n");
     return 2;
@@ -120,6 +127,8 @@ int main() {
                 "z80.exe " + longest);
   ExpectNothingStarted("tail of 252 characters", launcher, "z80start " + longest + "y", alone);
   ExpectNothingStarted("no z80.exe to start", lonely_launcher, "z80start game.z80", alone);
+  ExpectNothingStarted("a z80.exe that cannot be started", broken_launcher, "z80start game.z80",
+                       broken);
 
   std::printf("%d passed, %d failed\n", wine_check::g_passed, wine_check::g_failed);
   return wine_check::g_failed == 0 ? 0 : 1;
