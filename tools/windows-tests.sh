@@ -188,6 +188,7 @@ run_converter_tests() {
   large_addition_case
   device_table_case
   invalid_folder_name_case
+  slash_argument_case
 }
 
 # all_there LABEL PATH...: whether every PATH a case needs is there; says
@@ -324,6 +325,40 @@ invalid_folder_name_case() {
     [[ ! -s $work/stdout ]] || problems+=" standard output for $name: $(head -c 200 "$work/stdout");"
     [[ -z $(ls -A "$work/run") ]] || problems+=" files left for $name: $(ls -A "$work/run");"
   done
+  report_problems "$label"
+}
+
+# dbfcat.exe given arguments that begin with "/": "/?" is --help, with the
+# same text and exit code 0; any other is refused as an option, exit code 2,
+# and is never entered as a folder.
+slash_argument_case() {
+  local label="dbfcat.exe takes /? as --help and refuses other arguments that begin with /"
+  local exe=$build/warajevo/dbfcat.exe
+  all_there "$label" "$exe" || return 0
+  local work=$build/wine-runs/slash argument status problems=""
+  rm -rf "$work"
+  mkdir -p "$work/run"
+  local i=0
+  for argument in --help '/?'; do
+    status=0
+    (cd "$work/run" && run_wine "$exe" "$argument" > "$work/help$i" 2> "$work/stderr") ||
+      status=$?
+    [[ $status -eq 0 ]] || problems+=" exit code $status for $argument;"
+    [[ ! -s $work/stderr ]] || problems+=" standard error for $argument: $(head -c 200 "$work/stderr");"
+    i=$((i + 1))
+  done
+  grep -q -- '--help, -h, /?' "$work/help0" || problems+=" --help does not list /?;"
+  cmp -s "$work/help0" "$work/help1" || problems+=" /? does not print the text of --help;"
+  for argument in /x /help /Games; do
+    status=0
+    (cd "$work/run" && run_wine "$exe" "$argument" > "$work/stdout" 2> "$work/stderr") || status=$?
+    [[ $status -eq 2 ]] || problems+=" exit code $status for $argument, want 2;"
+    printf "dbfcat: unrecognized argument '%s'\nTry 'dbfcat --help' for more information.\n" \
+      "$argument" | cmp -s - "$work/stderr" ||
+      problems+=" standard error for $argument: $(head -c 200 "$work/stderr");"
+    [[ ! -s $work/stdout ]] || problems+=" standard output for $argument: $(head -c 200 "$work/stdout");"
+  done
+  [[ -z $(ls -A "$work/run") ]] || problems+=" files left: $(ls -A "$work/run");"
   report_problems "$label"
 }
 
