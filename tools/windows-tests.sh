@@ -189,6 +189,7 @@ run_converter_tests() {
   device_table_case
   invalid_folder_name_case
   slash_argument_case
+  hidden_console_case
 }
 
 # all_there LABEL PATH...: whether every PATH a case needs is there; says
@@ -359,6 +360,29 @@ slash_argument_case() {
     [[ ! -s $work/stdout ]] || problems+=" standard output for $argument: $(head -c 200 "$work/stdout");"
   done
   [[ -z $(ls -A "$work/run") ]] || problems+=" files left: $(ls -A "$work/run");"
+  report_problems "$label"
+}
+
+# dbfcat.exe alone on a console that is a terminal, its input and output,
+# but whose window is not visible (wine shows none; on Windows, a program
+# started hidden): nobody could press Enter there, so the run does not wait
+# for it and ends at once, exit code 0 for --version.
+hidden_console_case() {
+  local label="dbfcat.exe on a console without a visible window does not wait for Enter"
+  local exe=$build/warajevo/dbfcat.exe
+  all_there "$label" "$exe" || return 0
+  if ! command -v script > /dev/null; then
+    echo "not run: $label (no script(1) to give it a terminal)"
+    return 0
+  fi
+  local work=$build/wine-runs/hidden-console status=0 problems=""
+  rm -rf "$work"
+  mkdir -p "$work"
+  timeout 60 script -qec "wine $(printf %q "$exe") --version" /dev/null < /dev/null \
+    > "$work/terminal" 2>&1 || status=$?
+  [[ $status -eq 0 ]] || problems+=" exit code $status (124: still waiting after 60 s);"
+  grep -q 'dbfcat (VORLIK tools) ' "$work/terminal" || problems+=" no version line;"
+  ! grep -q 'Press Enter' "$work/terminal" || problems+=" it asked for Enter;"
   report_problems "$label"
 }
 
