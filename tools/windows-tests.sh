@@ -190,6 +190,7 @@ run_converter_tests() {
   invalid_folder_name_case
   slash_argument_case
   hidden_console_case
+  dropped_file_case
 }
 
 # all_there LABEL PATH...: whether every PATH a case needs is there; says
@@ -383,6 +384,31 @@ hidden_console_case() {
   [[ $status -eq 0 ]] || problems+=" exit code $status (124: still waiting after 60 s);"
   grep -q 'dbfcat (VORLIK tools) ' "$work/terminal" || problems+=" no version line;"
   ! grep -q 'Press Enter' "$work/terminal" || problems+=" it asked for Enter;"
+  report_problems "$label"
+}
+
+# dbfcat.exe given SOFTWARE.DBF of the Warajevo sample by a path with
+# backslashes, as Explorer hands over a file dropped onto the program: a
+# relative one and a whole one with its drive. The run converts the
+# catalogue of the file's folder, with the sample's bytes.
+dropped_file_case() {
+  local label="dbfcat.exe given SOFTWARE.DBF by a Windows path converts its folder"
+  local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
+  local golden=$root/tests/warajevo/golden/sample
+  all_there "$label" "$exe" "$maker" "$golden" || return 0
+  local work=$build/wine-runs/dropped-file argument problems=""
+  local whole="Z:${work//\//\\}\\warajevo\\SOFTWARE.DBF"
+  for argument in 'warajevo\SOFTWARE.DBF' "$whole"; do
+    local status=0
+    rm -rf "$work"
+    mkdir -p "$work"
+    (cd "$work" && run_wine "$maker" . > /dev/null)
+    (cd "$work" && run_wine "$exe" "$argument" > "$work/stdout" 2> "$work/stderr") || status=$?
+    local before=$problems
+    expect_clean_run "$status" "$work/stderr"
+    expect_golden "$golden" "$work/stdout" "$work/warajevo" WARABASE.DAT PATHS.INI
+    [[ $problems == "$before" ]] || problems+=" (in the run given $argument);"
+  done
   report_problems "$label"
 }
 
