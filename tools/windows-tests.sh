@@ -191,6 +191,7 @@ run_converter_tests() {
   slash_argument_case
   hidden_console_case
   dropped_file_case
+  end_mark_case
 }
 
 # all_there LABEL PATH...: whether every PATH a case needs is there; says
@@ -409,6 +410,36 @@ dropped_file_case() {
     expect_golden "$golden" "$work/stdout" "$work/warajevo" WARABASE.DAT PATHS.INI
     [[ $problems == "$before" ]] || problems+=" (in the run given $argument);"
   done
+  report_problems "$label"
+}
+
+# dbfcat.exe on the Warajevo sample with its records taken out and a
+# PATHS.INI that ends in a DOS end-of-file mark: the run has no line to
+# add, and the mark is removed all the same (the file is cut before it),
+# leaving "[VORLIK]" and its line break; WARABASE.DAT is made, empty.
+end_mark_case() {
+  local label="dbfcat.exe with nothing to add removes the end mark of PATHS.INI"
+  local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
+  all_there "$label" "$exe" "$maker" || return 0
+  local work=$build/wine-runs/end-mark status=0 problems="" header
+  rm -rf "$work"
+  mkdir -p "$work"
+  (cd "$work" && run_wine "$maker" . > /dev/null)
+  local table=$work/warajevo/SOFTWARE.DBF
+  # The header's length (bytes 8 and 9), its record count (bytes 4 to 7) set
+  # to 0, and the table's end mark right after the header.
+  header=$(od -An -tu2 -j8 -N2 "$table" | tr -d ' ')
+  printf '\0\0\0\0' | dd of="$table" bs=1 seek=4 conv=notrunc status=none
+  truncate -s "$header" "$table"
+  printf '\x1a' >> "$table"
+  printf '[VORLIK]\r\n\x1a' > "$work/warajevo/PATHS.INI"
+  (cd "$work/warajevo" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
+  expect_clean_run "$status" "$work/stderr"
+  grep -q '^Number of records processed: 0' "$work/stdout" || problems+=" records were read;"
+  printf '[VORLIK]\r\n' | cmp -s - "$work/warajevo/PATHS.INI" ||
+    problems+=" PATHS.INI: $(od -c "$work/warajevo/PATHS.INI" | head -3 | tr '\n' ' ');"
+  [[ -f $work/warajevo/WARABASE.DAT && ! -s $work/warajevo/WARABASE.DAT ]] ||
+    problems+=" WARABASE.DAT is not there, or not empty;"
   report_problems "$label"
 }
 
