@@ -470,8 +470,8 @@ end_to_end_case() {
 # sample_case LABEL EXE SAMPLE GOLDEN FILE...: writes the bundled samples with
 # make_samples.exe, runs EXE in the SAMPLE directory of them and compares each
 # FILE it leaves there with the one in GOLDEN, and its standard output with
-# GOLDEN/stdout where that exists. The run must end with exit code 0 and
-# write nothing to standard error.
+# GOLDEN/stdout where that exists. The run must end with exit code 0,
+# write nothing to standard error and leave each FILE writable.
 sample_case() {
   local label=$1 exe=$2 sample=$3 golden=$4
   shift 4
@@ -485,6 +485,13 @@ sample_case() {
   (cd "$work/$sample" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
   expect_clean_run "$status" "$work/stderr"
   expect_golden "$golden" "$work/stdout" "$work/$sample" "$@"
+  # The outputs are made writable, as the next run has to append to them:
+  # wine keeps a file that Windows marks read-only without the owner's
+  # write permission.
+  local name
+  for name in "$@"; do
+    [[ $(stat -c %A "$work/$sample/$name") == ??w* ]] || problems+=" $name was made read-only;"
+  done
   report_problems "$label"
 }
 
