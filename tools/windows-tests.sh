@@ -177,6 +177,10 @@ run_converter_tests() {
     "$root/tests/warajevo/golden/sample" WARABASE.DAT PATHS.INI
   sample_case "prismcat.exe on the ZX-Rainbow sample" "$build/rainbow/prismcat.exe" rainbow \
     "$root/tests/rainbow/golden/sample" RAINBASE.DAT PATHS.INI
+  sample_case --read-only "dbfcat.exe on the Warajevo sample with read-only tables" \
+    "$build/warajevo/dbfcat.exe" warajevo "$root/tests/warajevo/golden/sample" WARABASE.DAT PATHS.INI
+  sample_case --read-only "prismcat.exe on the ZX-Rainbow sample with read-only tables" \
+    "$build/rainbow/prismcat.exe" rainbow "$root/tests/rainbow/golden/sample" RAINBASE.DAT PATHS.INI
   end_to_end_case "dbfcat.exe on the end-to-end cases" "$native/tests/warajevo/warajevo_tests" \
     "DbfcatRun.*:-$not_on_windows"
   end_to_end_case "prismcat.exe on the end-to-end cases" "$native/tests/rainbow/rainbow_tests" \
@@ -467,20 +471,30 @@ end_to_end_case() {
   fi
 }
 
-# sample_case LABEL EXE SAMPLE GOLDEN FILE...: writes the bundled samples with
-# make_samples.exe, runs EXE in the SAMPLE directory of them and compares each
+# sample_case [--read-only] LABEL EXE SAMPLE GOLDEN FILE...: writes the
+# bundled samples with make_samples.exe (with --read-only, every file of the
+# SAMPLE directory is made read-only, as a catalogue copied from a CD-ROM
+# is), runs EXE in the SAMPLE directory of them and compares each
 # FILE it leaves there with the one in GOLDEN, and its standard output with
 # GOLDEN/stdout where that exists. The run must end with exit code 0,
 # write nothing to standard error and leave each FILE writable.
 sample_case() {
+  local read_only=false
+  if [[ $1 == --read-only ]]; then
+    read_only=true
+    shift
+  fi
   local label=$1 exe=$2 sample=$3 golden=$4
   shift 4
   local maker=$build/tools/make_samples.exe
   all_there "$label" "$exe" "$maker" "$golden" || return 0
   local work=$build/wine-runs/$sample
+  $read_only && work+=-read-only
   rm -rf "$work"
   mkdir -p "$work"
   (cd "$work" && run_wine "$maker" . > /dev/null)
+  # Wine shows a file without write permission as read-only.
+  if $read_only; then find "$work/$sample" -type f -exec chmod a-w {} +; fi
   local status=0 problems=""
   (cd "$work/$sample" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
   expect_clean_run "$status" "$work/stderr"
@@ -490,7 +504,8 @@ sample_case() {
   # write permission.
   local name
   for name in "$@"; do
-    [[ $(stat -c %A "$work/$sample/$name") == ??w* ]] || problems+=" $name was made read-only;"
+    [[ ! -e $work/$sample/$name || $(stat -c %A "$work/$sample/$name") == ??w* ]] ||
+      problems+=" $name was made read-only;"
   done
   report_problems "$label"
 }
