@@ -145,8 +145,7 @@ run_lock_tests() {
   local work=$build/wine-runs/lock folder
   rm -rf "$work"
   for folder in wait wait-shared ctrl-c; do
-    mkdir -p "$work/$folder"
-    (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
+    samples_in "$work/$folder"
   done
   local tests=$work/converter_lock_wine_test.exe
   cp "$build/warajevo/dbfcat.exe" "$build/windows-tests/converter_lock_wine_test.exe" "$work/"
@@ -211,6 +210,14 @@ all_there() {
   done
 }
 
+# samples_in DIR: DIR made anew, holding the sample catalogues that
+# make_samples.exe writes (warajevo/, rainbow/ ...).
+samples_in() {
+  rm -rf "$1"
+  mkdir -p "$1"
+  (cd "$1" && run_wine "$build/tools/make_samples.exe" . > /dev/null)
+}
+
 # given_folder_run EXE GOLDEN WORK FOLDER: EXE run in WORK with FOLDER (a
 # Warajevo sample there) as its argument, arguments in UTF-8; adds to
 # $problems what differs from a clean run with the bytes of GOLDEN.
@@ -234,8 +241,7 @@ folder_case() {
   # "Katalog" in Cyrillic letters, as UTF-8 bytes.
   local work=$build/wine-runs/folder folder=$'\xd0\x9a\xd0\xb0\xd1\x82\xd0\xb0\xd0\xbb\xd0\xbe\xd0\xb3'
   rm -rf "$work"
-  mkdir -p "$work/$folder"
-  (cd "$work/$folder" && run_wine "$maker" . > /dev/null)
+  samples_in "$work/$folder"
   local problems=""
   given_folder_run "$exe" "$golden" "$work" "$folder/warajevo"
   report_problems "$label"
@@ -255,8 +261,7 @@ lookalike_folder_case() {
   local work=$build/wine-runs/lookalike folder problems=""
   local folders=($'\xe2\x88\x92Games' $'\xef\xbc\x8d\xef\xbc\x8dhelp' $'\xef\xbc\x8fGames')
   rm -rf "$work"
-  mkdir -p "$work/samples"
-  (cd "$work/samples" && run_wine "$maker" . > /dev/null)
+  samples_in "$work/samples"
   for folder in "${folders[@]}"; do
     # The folder holds the catalogue itself, so that it is the whole argument.
     cp -r "$work/samples/warajevo" "$work/$folder"
@@ -278,9 +283,7 @@ large_addition_case() {
   local golden=$root/tests/warajevo/golden/sample
   all_there "$label" "$exe" "$maker" "$golden" || return 0
   local work=$build/wine-runs/large-addition status=0 problems=""
-  rm -rf "$work"
-  mkdir -p "$work"
-  (cd "$work" && run_wine "$maker" . > /dev/null)
+  samples_in "$work"
   truncate -s 1G "$work/warajevo/ADDITION.DBF"
   (cd "$work/warajevo" && run_wine "$exe" > "$work/stdout" 2> "$work/stderr") || status=$?
   expect_clean_run "$status" "$work/stderr"
@@ -298,9 +301,7 @@ device_table_case() {
   local exe=$build/rainbow/prismcat.exe maker=$build/tools/make_samples.exe
   all_there "$label" "$exe" "$maker" || return 0
   local work=$build/wine-runs/device-table status=0 problems=""
-  rm -rf "$work"
-  mkdir -p "$work"
-  (cd "$work" && run_wine "$maker" . > /dev/null)
+  samples_in "$work"
   sed -i 's/^<Mainfile-path> = .*\r$/<Mainfile-path> = NUL\r/' "$work/rainbow/RAINBOW.CFG"
   grep -q '^<Mainfile-path> = NUL' "$work/rainbow/RAINBOW.CFG" ||
     problems+=" the sample's RAINBOW.CFG has no <Mainfile-path> line to change;"
@@ -405,9 +406,7 @@ dropped_file_case() {
   local whole="Z:${work//\//\\}\\warajevo\\SOFTWARE.DBF"
   for argument in 'warajevo\SOFTWARE.DBF' "$whole"; do
     local status=0
-    rm -rf "$work"
-    mkdir -p "$work"
-    (cd "$work" && run_wine "$maker" . > /dev/null)
+    samples_in "$work"
     (cd "$work" && run_wine "$exe" "$argument" > "$work/stdout" 2> "$work/stderr") || status=$?
     local before=$problems
     expect_clean_run "$status" "$work/stderr"
@@ -426,9 +425,7 @@ end_mark_case() {
   local exe=$build/warajevo/dbfcat.exe maker=$build/tools/make_samples.exe
   all_there "$label" "$exe" "$maker" || return 0
   local work=$build/wine-runs/end-mark status=0 problems="" header
-  rm -rf "$work"
-  mkdir -p "$work"
-  (cd "$work" && run_wine "$maker" . > /dev/null)
+  samples_in "$work"
   local table=$work/warajevo/SOFTWARE.DBF
   # The header's length (bytes 8 and 9), its record count (bytes 4 to 7) set
   # to 0, and the table's end mark right after the header.
@@ -490,9 +487,7 @@ sample_case() {
   all_there "$label" "$exe" "$maker" "$golden" || return 0
   local work=$build/wine-runs/$sample
   $read_only && work+=-read-only
-  rm -rf "$work"
-  mkdir -p "$work"
-  (cd "$work" && run_wine "$maker" . > /dev/null)
+  samples_in "$work"
   # Wine shows a file without write permission as read-only.
   if $read_only; then find "$work/$sample" -type f -exec chmod a-w {} +; fi
   local status=0 problems=""

@@ -27,7 +27,7 @@ using testing::kStrace;
 using testing::ProgramProcess;
 using testing::RunResult;
 using testing::ScratchDir;
-using testing::TracedProgram;
+using testing::SignalHeldProgram;
 
 void WriteOneRecordCatalogue(const ScratchDir& dir) {
   WriteCatalogue(dir, {.Main = MainFile({{.Name = "A.TAP", .Progs = 1}}),
@@ -81,10 +81,7 @@ TEST(PrismcatProcess, StopSignalBeforeTheFirstLineEndsTheRunWithoutIt) {
   ProgramProcess run(
       kStrace, dir.Path(),
       testing::HeldByStrace(PRISMCAT_PATH, "read", "delay_exit=1500000:when=1", dir / "MAIN.DAT"));
-  std::this_thread::sleep_for(std::chrono::milliseconds(700));
-  const pid_t converter = TracedProgram(run);
-  ASSERT_GT(converter, 0);
-  ASSERT_EQ(::kill(converter, SIGINT), 0);
+  ASSERT_GT(SignalHeldProgram(run, SIGINT), 0);
   EXPECT_TRUE(run.WaitForEnd(5));
   const RunResult result = run.Wait();
   EXPECT_EQ(result.Signal, SIGINT);

@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <sstream>
 #include <stdexcept>
+#include <thread>
 
 #include "tools/sample_catalogues.h"
 
@@ -253,10 +254,17 @@ RunOptions HeldByStrace(const std::string& program, const std::string& call,
   return options;
 }
 
-pid_t TracedProgram(const ProgramProcess& tracer) {
+// The program that `tracer` (strace) runs: its one child; 0 if none yet.
+static pid_t TracedProgram(const ProgramProcess& tracer) {
   const std::string pid = std::to_string(tracer.Pid());
   const std::string children = ReadFileBytes("/proc/" + pid + "/task/" + pid + "/children");
   return static_cast<pid_t>(std::atol(children.c_str()));
+}
+
+pid_t SignalHeldProgram(const ProgramProcess& tracer, int signal) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  const pid_t program = TracedProgram(tracer);
+  return program > 0 && ::kill(program, signal) == 0 ? program : 0;
 }
 
 RunResult RunProgram(const std::string& program, const std::string& directory,

@@ -121,8 +121,11 @@ inline constexpr char kStrace[] = "/usr/bin/strace";
 RunOptions HeldByStrace(const std::string& program, const std::string& call,
                         const std::string& injection, const std::string& file);
 
-// The program that `tracer` (strace) runs: its one child; 0 if none yet.
-pid_t TracedProgram(const ProgramProcess& tracer);
+// Sends `signal` to the program that `tracer` (strace) runs, once it is
+// held: 700 ms after the start, well within the hold of a run under
+// HeldByStrace. The program's process id, or 0 when there was none to send
+// it to.
+pid_t SignalHeldProgram(const ProgramProcess& tracer, int signal);
 
 // Reads and writes whole files.
 std::string ReadFileBytes(const std::string& path);

@@ -35,7 +35,7 @@ using testing::RunOptions;
 using testing::RunProgram;
 using testing::RunResult;
 using testing::ScratchDir;
-using testing::TracedProgram;
+using testing::SignalHeldProgram;
 
 constexpr std::size_t kLineLength = 147;  // of every line of this catalogue
 
@@ -553,10 +553,8 @@ TEST(DbfcatProcess, StopSignalJustBeforeAWaitEndsTheRun) {
       lock.emplace(dir / "WARABASE.DAT");
     }
     ProgramProcess run(kStrace, dir.Path(), HeldByStrace(c.Call, c.Injection));
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const pid_t converter = TracedProgram(run);
+    const pid_t converter = SignalHeldProgram(run, SIGTERM);
     ASSERT_GT(converter, 0);
-    ASSERT_EQ(::kill(converter, SIGTERM), 0);
     const bool ended = run.WaitForEnd(4);
     if (!ended) ::kill(converter, SIGTERM);  // the second one ends it
     EXPECT_TRUE(ended) << "the run waited on after the stop signal";
@@ -603,10 +601,7 @@ TEST(DbfcatProcess, StopSignalFinishesTheWriteUnderWayThenEndsTheRun) {
     WriteUserFiles(dir);
     RunOptions options = HeldByStrace(c.Call, c.Injection, dir / c.File);
     ProgramProcess run(kStrace, dir.Path(), options);
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
-    const pid_t converter = TracedProgram(run);
-    ASSERT_GT(converter, 0);
-    ASSERT_EQ(::kill(converter, c.Signal), 0);
+    ASSERT_GT(SignalHeldProgram(run, c.Signal), 0);
     EXPECT_TRUE(run.WaitForEnd(5));
     const RunResult result = run.Wait();
     EXPECT_EQ(result.Signal, c.Signal);
