@@ -39,7 +39,8 @@ constexpr char kOptionsText[] =
     "  --version        print the version\n"
     "\n"
     "Exit code 0: converted; 1: a failure, reported on standard error;\n"
-    "2: an argument that is not an option above and cannot be a folder.\n"
+    "2: an argument refused: a second one, an empty one, or one that begins\n"
+    "with - (on Windows also /) and is not an option above.\n"
     "\n";
 
 #ifdef _WIN32
