@@ -2,6 +2,7 @@
 // in a scratch directory with a hand-written configuration, its output, its
 // exit code and the files it leaves behind.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <map>
 #include <string>
@@ -308,11 +309,14 @@ TEST(PrismcatRun, AConfigurationThatCannotBeReadWritesNothing) {
     const char* What;
     const char* LinkTarget;  // of RAINBOW.CFG; nullptr: no configuration
     std::string Stderr;
+    bool Directory = false;  // RAINBOW.CFG is a directory, which opens but cannot be read
   } cases[] = {
       {"no configuration", nullptr,
        "Open ZX-Rainbow configuration file: No such file or directory\n"},
       {"an endless configuration", "/dev/zero",
        "Read config: Token too long in configuration file\n"},
+      {"a directory, read as an empty configuration", nullptr,
+       "Read config: Missing filename for table [Database]\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -321,6 +325,9 @@ TEST(PrismcatRun, AConfigurationThatCannotBeReadWritesNothing) {
     ::unlink((dir / "RAINBOW.CFG").c_str());
     if (c.LinkTarget != nullptr) {
       ASSERT_EQ(::symlink(c.LinkTarget, (dir / "RAINBOW.CFG").c_str()), 0);
+    }
+    if (c.Directory) {
+      ASSERT_EQ(::mkdir((dir / "RAINBOW.CFG").c_str(), 0755), 0);
     }
     const auto before = dir.Files();
     RunResult run = RunPrismcat(dir);
