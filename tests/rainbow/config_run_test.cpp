@@ -309,14 +309,11 @@ TEST(PrismcatRun, AConfigurationThatCannotBeReadWritesNothing) {
     const char* What;
     const char* LinkTarget;  // of RAINBOW.CFG; nullptr: no configuration
     std::string Stderr;
-    bool Directory = false;  // RAINBOW.CFG is a directory, which opens but cannot be read
   } cases[] = {
       {"no configuration", nullptr,
        "Open ZX-Rainbow configuration file: No such file or directory\n"},
       {"an endless configuration", "/dev/zero",
        "Read config: Token too long in configuration file\n"},
-      {"a directory, read as an empty configuration", nullptr,
-       "Read config: Missing filename for table [Database]\n", true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -326,9 +323,6 @@ TEST(PrismcatRun, AConfigurationThatCannotBeReadWritesNothing) {
     if (c.LinkTarget != nullptr) {
       ASSERT_EQ(::symlink(c.LinkTarget, (dir / "RAINBOW.CFG").c_str()), 0);
     }
-    if (c.Directory) {
-      ASSERT_EQ(::mkdir((dir / "RAINBOW.CFG").c_str(), 0755), 0);
-    }
     const auto before = dir.Files();
     RunResult run = RunPrismcat(dir);
     EXPECT_EQ(run.Stdout, kBanner);
@@ -336,6 +330,23 @@ TEST(PrismcatRun, AConfigurationThatCannotBeReadWritesNothing) {
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(dir.Files(), before);
   }
+}
+
+// A directory named RAINBOW.CFG opens on POSIX systems but cannot be read,
+// and its read error counts as the end of the configuration: it reads as an
+// empty one, and SPECPIC.CFG beside it is not looked at.
+TEST(PrismcatRun, PosixADirectoryAsTheConfigurationReadsAsEmpty) {
+  ScratchDir dir;
+  WriteCatalogue(dir, {});
+  ::unlink((dir / "RAINBOW.CFG").c_str());
+  ASSERT_EQ(::mkdir((dir / "RAINBOW.CFG").c_str(), 0755), 0);
+  dir.Write("SPECPIC.CFG", StandardConfig());
+  const auto before = dir.Files();
+  RunResult run = RunPrismcat(dir);
+  EXPECT_EQ(run.Stdout, kBanner);
+  EXPECT_EQ(run.Stderr, "Read config: Missing filename for table [Database]\n");
+  EXPECT_EQ(run.ExitCode, 1);
+  EXPECT_EQ(dir.Files(), before);
 }
 
 }  // namespace
