@@ -34,21 +34,40 @@ inline bool IsLineBreak(char c) {
 }
 
 // The catalogue lines a run added after the old content: none holds CR, LF
-// or 0x1A in its columns, only the CR LF that ends it.
+// or 0x1A in its columns, only the CR LF that ends it. Each line is taken
+// at its own length (142 bytes before the language, whose CR LF ends it),
+// so that a CR LF pair inside a column is caught as well as a lone byte.
 inline std::string CheckNewLinesHaveNoLineBreaks(const std::optional<std::string>& before,
                                                  const std::optional<std::string>& after) {
+  constexpr std::size_t kLanguageOffset = 142;
+  constexpr std::size_t kMaxLanguage = 3;
   if (!after) return "";
   std::string_view added(*after);
   added.remove_prefix(before ? std::min(before->size(), added.size()) : 0);
+  // The `size` bytes from `at`, as many of them as there are.
+  const auto part = [&added](std::size_t at, std::size_t size) {
+    return at < added.size() ? added.substr(at, size) : std::string_view();
+  };
   while (!added.empty()) {
-    const std::size_t end = added.find("\r\n");
-    if (end == std::string_view::npos)
-      return "";  // an unfinished line: CheckDestination's to report
+    std::size_t language = 0;
+    while (language < kMaxLanguage && part(kLanguageOffset + language, 2) != "\r\n") ++language;
+    const std::size_t end = kLanguageOffset + language;
+    // An unfinished or misshapen line: CheckDestination's to report.
+    if (part(end, 2) != "\r\n") return "";
     for (std::size_t i = 0; i < end; ++i) {
       if (IsLineBreak(added[i])) return "a CR, LF or 0x1A inside a catalogue line's columns";
     }
     added.remove_prefix(end + 2);
   }
+  return "";
+}
+
+// Standard output of a complete run ends with the count of the records
+// that went in, the number of lines the destination received.
+inline std::string CheckFinalCount(const std::string& out, std::uint32_t count) {
+  const std::string last = "Number of records processed: " + std::to_string(count) + "\n";
+  if (out.size() < last.size() || out.compare(out.size() - last.size(), last.size(), last) != 0)
+    return "standard output does not end with \"" + last.substr(0, last.size() - 1) + "\"";
   return "";
 }
 
@@ -67,11 +86,13 @@ inline std::string CheckDirsHaveNoLineBreaks(const GameDirList& dirs) {
 // `destination` with its old content and whole lines after it (every record's
 // after a complete run; the line of the record in progress may be missing
 // after a failure), PATHS.INI as CheckPathsIni says, and no line break inside
-// a column or a directory. VORLIK_FUZZ_SHOW prints how the run ended.
+// a column or a directory. A failed close of PATHS.INI (`paths_close_failed`)
+// comes after every byte was handed over: the file then holds either.
+// VORLIK_FUZZ_SHOW prints how the run ended.
 inline void RequireWholeFiles(testing::Converter converter, const std::string& destination,
                               const testing::MemoryFileSystem& before,
-                              const testing::MemoryFileSystem& after, int code,
-                              std::uint32_t count) {
+                              const testing::MemoryFileSystem& after, int code, std::uint32_t count,
+                              bool paths_close_failed = false) {
   using testing::FileIn;
   if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
     std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count,
@@ -82,8 +103,14 @@ inline void RequireWholeFiles(testing::Converter converter, const std::string& d
   RequireEmpty(testing::CheckDestination(converter, FileIn(before, destination),
                                          FileIn(after, destination),
                                          code == 0 || count == 0 ? count : count - 1, count));
-  RequireEmpty(testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"),
-                                      code == 0, Catalogue().GameDirs));
+  const std::string paths = testing::CheckPathsIni(
+      FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"), code == 0, Catalogue().GameDirs);
+  if (!paths.empty() && paths_close_failed) {
+    RequireEmpty(testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"),
+                                        true, Catalogue().GameDirs));
+  } else {
+    RequireEmpty(paths);
+  }
   RequireEmpty(
       CheckNewLinesHaveNoLineBreaks(FileIn(before, destination), FileIn(after, destination)));
   RequireEmpty(CheckDirsHaveNoLineBreaks(Catalogue().GameDirs));

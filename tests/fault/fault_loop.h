@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault/failing_file_system.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/catalogue_checks.h"
 #include "tests/support/memory_file_system.h"
 

@@ -13,7 +13,7 @@
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
 #include "platform/program_exit.h"
-#include "tests/fault/failing_file_system.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/catalogue_checks.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
