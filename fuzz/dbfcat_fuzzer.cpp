@@ -67,12 +67,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (code == 0) {
       Require(err.empty() || err == "WARNING: Unexpected end-of-file!\n",
               "a complete run reported " + err);
-      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckFinalCount(fs.Out, count));
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckCompleteRunOutput(fs.Out, count));
     } else {
       Require(!err.empty() && err.back() == '\n', "a failed run without its message");
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckNothingLeftBeforeOpen(
+          err, {"Open source file", "Open addition file"}, "WARABASE.DAT", before, fs));
     }
   }
   Require(FileIn(fs, software) == FileIn(before, software), "SOFTWARE.DBF changed");
   Require(FileIn(fs, addition) == FileIn(before, addition), "ADDITION.DBF changed");
+  Require(fs.Files.size() <= before.Files.size() + 2, "files were created besides the two outputs");
   return 0;
 }

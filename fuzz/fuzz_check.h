@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,12 +63,51 @@ inline std::string CheckNewLinesHaveNoLineBreaks(const std::optional<std::string
   return "";
 }
 
-// Standard output of a complete run ends with the count of the records
-// that went in, the number of lines the destination received.
-inline std::string CheckFinalCount(const std::string& out, std::uint32_t count) {
+// Standard output of a complete run: one progress line for each record, in
+// the order of the count, and at the end the count of the records that went
+// in, the number of lines the destination received.
+inline std::string CheckCompleteRunOutput(const std::string& out, std::uint32_t count) {
+  constexpr std::string_view kProgressStart = "\rRecord: ";
+  std::string progress;
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "\rRecord: %05u  %c\r", i, "|/-\\"[i & 3]);
+    progress += line;
+  }
+  const std::size_t first = out.find(kProgressStart);
+  if (count > 0 &&
+      (first == std::string::npos || out.compare(first, progress.size(), progress) != 0))
+    return "the progress lines do not count the records one by one";
+  const std::size_t after = first == std::string::npos ? first : first + progress.size();
+  if (after != std::string::npos && out.find(kProgressStart, after) != std::string::npos)
+    return "more progress lines than records";
   const std::string last = "Number of records processed: " + std::to_string(count) + "\n";
   if (out.size() < last.size() || out.compare(out.size() - last.size(), last.size(), last) != 0)
     return "standard output does not end with \"" + last.substr(0, last.size() - 1) + "\"";
+  return "";
+}
+
+// A failed run whose message `err` begins with one of `early` ended before
+// it opened `name`, which it must have left as it was: not created, not
+// changed. PATHS.INI is opened only at the end: a missing one may be left
+// behind empty only by a failure to open or write it.
+inline std::string CheckNothingLeftBeforeOpen(const std::string& err,
+                                              std::initializer_list<std::string_view> early,
+                                              const std::string& name,
+                                              const testing::MemoryFileSystem& before,
+                                              const testing::MemoryFileSystem& after) {
+  using testing::FileIn;
+  const auto begins_with = [&err](std::string_view prefix) {
+    return err.compare(0, prefix.size(), prefix) == 0;
+  };
+  if (std::any_of(early.begin(), early.end(), begins_with) &&
+      FileIn(before, name) != FileIn(after, name)) {
+    return name + " was touched by a run that ended before opening it: " + err;
+  }
+  if (!FileIn(before, "PATHS.INI") && FileIn(after, "PATHS.INI") &&
+      !begins_with("Open paths file") && !begins_with("Write paths file")) {
+    return "PATHS.INI was created by a run that failed before it: " + err;
+  }
   return "";
 }
 

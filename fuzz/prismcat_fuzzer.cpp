@@ -84,9 +84,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                 : fs.Err;
     if (code == 0) {
       Require(err.empty(), "a complete run reported " + err);
-      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckFinalCount(fs.Out, count));
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckCompleteRunOutput(fs.Out, count));
     } else {
       Require(!err.empty(), "a failed run without its message");
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckNothingLeftBeforeOpen(
+          err, {"Open ZX-Rainbow configuration file", "Read config: ", "Open table file "},
+          "RAINBASE.DAT", before, fs));
     }
   }
   for (std::size_t i = 0; i < kNames - 2; ++i) {
