@@ -119,15 +119,16 @@ void DbfcatSeeds(Corpus& corpus, const fs::path& scratch) {
   std::vector<DbaseField> unknown = SoftwareFields();
   unknown[2].Name = "UNKNOWN";
   corpus.Add({0, {Software(unknown, rows), addition}});
-  // Many directories, near the limit of 254.
+  // Many directories, as many as fit in the length limit of the inputs (8192
+  // bytes: the limit of 254 directories lies far beyond it).
   std::string entries;
   std::vector<SoftwareRow> many;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 36; ++i) {
     const std::string name = "P" + std::to_string(i);
     entries += FileEntryRecord('T', name, "DIR\\" + name);
     many.push_back({"", name, "", "", "", "", "", "A" + name});
   }
-  corpus.Add({0, {Software(SoftwareFields(), many), AdditionTable(entries, 40)}});
+  corpus.Add({0, {Software(SoftwareFields(), many), AdditionTable(entries, 36)}});
 }
 
 void PrismcatSeeds(Corpus& corpus, const fs::path& scratch) {
