@@ -2,16 +2,19 @@
 //
 // Input: an options byte, then SOFTWARE.DBF, ADDITION.DBF and the user's
 // WARABASE.DAT and PATHS.INI, separated by the file marker (a file that is
-// not given does not exist). Options: bit 0 gives the two tables lower-case
-// names; bit 1 limits the size of every file to the old WARABASE.DAT plus
-// 53 bytes per unit of bits 2 to 7; without bit 1, bits 2 to 7 cut every
-// read to 7 bytes per unit (0: reads are not cut).
+// not given does not exist), and after them the conditions of the file
+// system (fuzz/fuzz_conditions.h). Options: bit 0 gives the two tables
+// lower-case names; bit 1 limits the size of every file to the old
+// WARABASE.DAT plus 53 bytes per unit of bits 2 to 7; without bit 1, bits 2
+// to 7 cut every read to 7 bytes per unit (0: reads are not cut).
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_conditions.h"
 #include "fuzz/fuzz_input.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "warajevo/dbfcat.h"
@@ -19,7 +22,9 @@
 namespace {
 
 using vorlik::fuzz::Require;
+using vorlik::testing::FailingFileSystem;
 using vorlik::testing::FileIn;
+using vorlik::testing::FsCall;
 using vorlik::testing::MemoryFileSystem;
 
 }  // namespace
@@ -40,21 +45,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fs.MaxReadSize = 7 * amount;
   }
+  FailingFileSystem failing(fs);
+  const vorlik::fuzz::FuzzConditions conditions =
+      vorlik::fuzz::ParseFuzzConditions(input.Files.size() > 4 ? input.Files[4] : "", 2);
+  vorlik::fuzz::ApplyFuzzConditions(conditions, {software, addition}, "WARABASE.DAT", fs, failing);
   const MemoryFileSystem before = fs;
 
   const int code =
-      vorlik::testing::RunInProcess(fs, vorlik::ResetDbfcatState, [] { vorlik::RunDbfcat(); });
+      vorlik::testing::RunInProcess(failing, vorlik::ResetDbfcatState, [] { vorlik::RunDbfcat(); });
   const std::uint32_t count = vorlik::Dbfcat().RecordCount;
-  vorlik::fuzz::RequireWholeFiles(vorlik::testing::Converter::kDbfcat, "WARABASE.DAT", before, fs,
-                                  code, count);
+  const auto& failure = failing.FirstFailure();
+  vorlik::fuzz::RequireWholeFiles(
+      vorlik::testing::Converter::kDbfcat, "WARABASE.DAT", before, fs, code, count,
+      failure && failure->Call == FsCall::kClose && failure->Path == "PATHS.INI");
 
-  if (code == 0) {
-    Require(fs.Err.empty() || fs.Err == "WARNING: Unexpected end-of-file!\n",
-            "a complete run reported " + fs.Err);
-  } else {
-    Require(!fs.Err.empty() && fs.Err.back() == '\n', "a failed run without its message");
+  // With the console's writes failing, what it shows is not all there.
+  if (!conditions.ConsoleCounted) {
+    const std::string err = conditions.DestinationHeld || conditions.PathsIniHeld
+                                ? vorlik::fuzz::WithoutWaitingLines(fs.Err)
+                                : fs.Err;
+    if (code == 0) {
+      Require(err.empty() || err == "WARNING: Unexpected end-of-file!\n",
+              "a complete run reported " + err);
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckCompleteRunOutput(fs.Out, count));
+    } else {
+      Require(!err.empty() && err.back() == '\n', "a failed run without its message");
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckNothingLeftBeforeOpen(
+          err, {"Open source file", "Open addition file"}, "WARABASE.DAT", before, fs));
+    }
   }
   Require(FileIn(fs, software) == FileIn(before, software), "SOFTWARE.DBF changed");
   Require(FileIn(fs, addition) == FileIn(before, addition), "ADDITION.DBF changed");
+  Require(fs.Files.size() <= before.Files.size() + 2, "files were created besides the two outputs");
   return 0;
 }

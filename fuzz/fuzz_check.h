@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,20 +35,78 @@ inline bool IsLineBreak(char c) {
 }
 
 // The catalogue lines a run added after the old content: none holds CR, LF
-// or 0x1A in its columns, only the CR LF that ends it.
+// or 0x1A in its columns, only the CR LF that ends it. Each line is taken
+// at its own length (142 bytes before the language, whose CR LF ends it),
+// so that a CR LF pair inside a column is caught as well as a lone byte.
 inline std::string CheckNewLinesHaveNoLineBreaks(const std::optional<std::string>& before,
                                                  const std::optional<std::string>& after) {
+  constexpr std::size_t kLanguageOffset = 142;
+  constexpr std::size_t kMaxLanguage = 3;
   if (!after) return "";
   std::string_view added(*after);
   added.remove_prefix(before ? std::min(before->size(), added.size()) : 0);
+  // The `size` bytes from `at`, as many of them as there are.
+  const auto part = [&added](std::size_t at, std::size_t size) {
+    return at < added.size() ? added.substr(at, size) : std::string_view();
+  };
   while (!added.empty()) {
-    const std::size_t end = added.find("\r\n");
-    if (end == std::string_view::npos)
-      return "";  // an unfinished line: CheckDestination's to report
+    std::size_t language = 0;
+    while (language < kMaxLanguage && part(kLanguageOffset + language, 2) != "\r\n") ++language;
+    const std::size_t end = kLanguageOffset + language;
+    // An unfinished or misshapen line: CheckDestination's to report.
+    if (part(end, 2) != "\r\n") return "";
     for (std::size_t i = 0; i < end; ++i) {
       if (IsLineBreak(added[i])) return "a CR, LF or 0x1A inside a catalogue line's columns";
     }
     added.remove_prefix(end + 2);
+  }
+  return "";
+}
+
+// Standard output of a complete run: one progress line for each record, in
+// the order of the count, and at the end the count of the records that went
+// in, the number of lines the destination received.
+inline std::string CheckCompleteRunOutput(const std::string& out, std::uint32_t count) {
+  constexpr std::string_view kProgressStart = "\rRecord: ";
+  std::string progress;
+  for (std::uint32_t i = 1; i <= count; ++i) {
+    char line[32];
+    std::snprintf(line, sizeof line, "\rRecord: %05u  %c\r", i, "|/-\\"[i & 3]);
+    progress += line;
+  }
+  const std::size_t first = out.find(kProgressStart);
+  if (count > 0 &&
+      (first == std::string::npos || out.compare(first, progress.size(), progress) != 0))
+    return "the progress lines do not count the records one by one";
+  const std::size_t after = first == std::string::npos ? first : first + progress.size();
+  if (after != std::string::npos && out.find(kProgressStart, after) != std::string::npos)
+    return "more progress lines than records";
+  const std::string last = "Number of records processed: " + std::to_string(count) + "\n";
+  if (out.size() < last.size() || out.compare(out.size() - last.size(), last.size(), last) != 0)
+    return "standard output does not end with \"" + last.substr(0, last.size() - 1) + "\"";
+  return "";
+}
+
+// A failed run whose message `err` begins with one of `early` ended before
+// it opened `name`, which it must have left as it was: not created, not
+// changed. PATHS.INI is opened only at the end: a missing one may be left
+// behind empty only by a failure to open or write it.
+inline std::string CheckNothingLeftBeforeOpen(const std::string& err,
+                                              std::initializer_list<std::string_view> early,
+                                              const std::string& name,
+                                              const testing::MemoryFileSystem& before,
+                                              const testing::MemoryFileSystem& after) {
+  using testing::FileIn;
+  const auto begins_with = [&err](std::string_view prefix) {
+    return err.compare(0, prefix.size(), prefix) == 0;
+  };
+  if (std::any_of(early.begin(), early.end(), begins_with) &&
+      FileIn(before, name) != FileIn(after, name)) {
+    return name + " was touched by a run that ended before opening it: " + err;
+  }
+  if (!FileIn(before, "PATHS.INI") && FileIn(after, "PATHS.INI") &&
+      !begins_with("Open paths file") && !begins_with("Write paths file")) {
+    return "PATHS.INI was created by a run that failed before it: " + err;
   }
   return "";
 }
@@ -67,11 +126,13 @@ inline std::string CheckDirsHaveNoLineBreaks(const GameDirList& dirs) {
 // `destination` with its old content and whole lines after it (every record's
 // after a complete run; the line of the record in progress may be missing
 // after a failure), PATHS.INI as CheckPathsIni says, and no line break inside
-// a column or a directory. VORLIK_FUZZ_SHOW prints how the run ended.
+// a column or a directory. A failed close of PATHS.INI (`paths_close_failed`)
+// comes after every byte was handed over: the file then holds either.
+// VORLIK_FUZZ_SHOW prints how the run ended.
 inline void RequireWholeFiles(testing::Converter converter, const std::string& destination,
                               const testing::MemoryFileSystem& before,
-                              const testing::MemoryFileSystem& after, int code,
-                              std::uint32_t count) {
+                              const testing::MemoryFileSystem& after, int code, std::uint32_t count,
+                              bool paths_close_failed = false) {
   using testing::FileIn;
   if (std::getenv("VORLIK_FUZZ_SHOW") != nullptr) {
     std::fprintf(stderr, "exit %d, %u records, standard error: %s\n", code, count,
@@ -82,8 +143,14 @@ inline void RequireWholeFiles(testing::Converter converter, const std::string& d
   RequireEmpty(testing::CheckDestination(converter, FileIn(before, destination),
                                          FileIn(after, destination),
                                          code == 0 || count == 0 ? count : count - 1, count));
-  RequireEmpty(testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"),
-                                      code == 0, Catalogue().GameDirs));
+  const std::string paths = testing::CheckPathsIni(
+      FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"), code == 0, Catalogue().GameDirs);
+  if (!paths.empty() && paths_close_failed) {
+    RequireEmpty(testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"),
+                                        true, Catalogue().GameDirs));
+  } else {
+    RequireEmpty(paths);
+  }
   RequireEmpty(
       CheckNewLinesHaveNoLineBreaks(FileIn(before, destination), FileIn(after, destination)));
   RequireEmpty(CheckDirsHaveNoLineBreaks(Catalogue().GameDirs));

@@ -39,6 +39,32 @@ class Corpus {
   bool ok_ = true;
 };
 
+// `input` with its files padded to `files` (empty ones exist) and the
+// conditions of the file system after them (fuzz/fuzz_conditions.h).
+FuzzInput WithConditions(FuzzInput input, std::size_t files, const std::string& conditions) {
+  input.Files.resize(files);
+  input.Files.push_back(conditions);
+  return input;
+}
+
+// Conditions that reach the paths of locks, irregular files, a terminal and
+// failed calls: the bytes are flags, the failing call (two bytes), its kind
+// and its errno.
+const std::vector<std::string>& ConditionSeeds() {
+  using namespace std::string_literals;
+  static const std::vector<std::string> seeds = {
+      "\x01"s,              // no locks
+      "\x06"s,              // another run holds both outputs
+      "\x28"s,              // the destination a FIFO, the console a terminal
+      "\x10\0\0\0\0\x01"s,  // the second input file no regular file
+      "\0\x03\0\x02\0"s,    // the third read fails with EIO
+      "\0\x02\0\x07\x01"s,  // the second close fails with ENOSPC
+      "\0\x01\0\x04\x03"s,  // the first seek fails with ENOMEM
+      "\x40\x04\0\x03\0"s,  // the fourth write, the console's included, fails
+  };
+  return seeds;
+}
+
 // A SOFTWARE.DBF of `rows` under the header of `fields`, with its end marker.
 std::string Software(const std::vector<DbaseField>& fields, const std::vector<SoftwareRow>& rows) {
   std::string out = DbaseHeader(fields, static_cast<std::uint32_t>(rows.size()));
@@ -57,6 +83,10 @@ void DbfcatSeeds(Corpus& corpus, const fs::path& scratch) {
         {1, {software, addition, "an old line\r\n\x1A", "[VORLIK]\r\nGameDir = C:\\OLD\x1A"}});
     corpus.Add({2 | (5 << 2), {software, addition, "old\r\n", "kept"}});
     corpus.Add({20 << 2, {software, addition}});
+    const FuzzInput user_files{0, {software, addition, "an old line\r\n", "GameDir = C:\\OLD\x1A"}};
+    for (const std::string& conditions : ConditionSeeds()) {
+      corpus.Add(WithConditions(user_files, 4, conditions));
+    }
   }
   // The same catalogue as a dBASE program saves it again: headers that end
   // in one byte, a field added to each table.
@@ -89,15 +119,16 @@ void DbfcatSeeds(Corpus& corpus, const fs::path& scratch) {
   std::vector<DbaseField> unknown = SoftwareFields();
   unknown[2].Name = "UNKNOWN";
   corpus.Add({0, {Software(unknown, rows), addition}});
-  // Many directories, near the limit of 254.
+  // Many directories, as many as fit in the length limit of the inputs (8192
+  // bytes: the limit of 254 directories lies far beyond it).
   std::string entries;
   std::vector<SoftwareRow> many;
-  for (int i = 0; i < 40; ++i) {
+  for (int i = 0; i < 36; ++i) {
     const std::string name = "P" + std::to_string(i);
     entries += FileEntryRecord('T', name, "DIR\\" + name);
     many.push_back({"", name, "", "", "", "", "", "A" + name});
   }
-  corpus.Add({0, {Software(SoftwareFields(), many), AdditionTable(entries, 40)}});
+  corpus.Add({0, {Software(SoftwareFields(), many), AdditionTable(entries, 36)}});
 }
 
 void PrismcatSeeds(Corpus& corpus, const fs::path& scratch) {
@@ -119,6 +150,10 @@ void PrismcatSeeds(Corpus& corpus, const fs::path& scratch) {
     corpus.Add(input);
     input.Options = 9 << 3;
     corpus.Add(input);
+    input.Options = 0;
+    for (const std::string& conditions : ConditionSeeds()) {
+      corpus.Add(WithConditions(input, 9, conditions));
+    }
   }
   const std::vector<ConfigTable> tables = {
       {"RBDATA\\MAIN.DAT", ""},    {"rbdata\\progs.dat", "40"}, {"RBDATA/PRODUCER.DAT", "42"},
@@ -154,17 +189,28 @@ void PrismcatSeeds(Corpus& corpus, const fs::path& scratch) {
   const std::string tricky =
       "<Path> = before-any-section\r\n"
       "[Options]\r\n<Path>= ignored\r\n"
-      "[database]\r\n<mainfile-path>=\"RBDATA\\MAIN.DAT\"\r\n<Recordsize> = 99\r\n"
-      "[Database-Progs]\r\n<Path>\r\n=\r\nRB\"DATA\\PRO\"GS.DAT # comment\r\n<Recordsize>=+40\r\n"
+      "[database]\r\n<mainfile-path>= \"RBDATA\\MAIN.DAT\"\r\n<Recordsize> = 99\r\n"
+      "[Database-Progs]\r\n<Path>\r\n=\r\nRB\"DATA\\PRO\"GS.DAT # comment\r\n"
+      "<Recordsize>= \" \t+40\"\r\n"
       "[Database-Producers]\r\n<Path> = RBDATA\\PRODUCER.DAT\r\n<Recordsize> = 65578\r\n"
-      "[Database-Progtypes]\r\n<Path> = RBDATA\\TYPES.DAT\r\n<Recordsize> = 10\r\n"
+      "[Database-Progtypes]\r\n<Path> = RBDATA\\.\\TYPES.DAT\r\n<Recordsize> = 10\r\n"
       "[Database-Directories]\r\n<Path> = RBDATA\\DIRS.DAT\r\n<Recordsize> = 72\r\n"
       "[Database-Languages]\r\n<Path> = RBDATA\\LANGS.DAT\r\n<Recordsize> = 8\x1A garbage";
   corpus.Add({0, {tricky, main, progs, producers, types, dirs, langs}});
+  // The limit of 254 directories, and one more, in records small enough
+  // for the length limit of the inputs.
+  std::vector<ConfigTable> small_dirs = tables;
+  small_dirs[4].RecordSize = "8";
   std::vector<std::string> many;
-  for (int i = 0; i < 254; ++i) many.push_back("C:\\DIR" + std::to_string(i));
+  for (int i = 0; i < 254; ++i) many.push_back("D" + std::to_string(i));
+  many.push_back("d0");
   corpus.Add(
-      {0, {RainbowConfigText(tables), main, progs, producers, types, TableFile(many, 72), langs}});
+      {0,
+       {RainbowConfigText(small_dirs), main, progs, producers, types, TableFile(many, 8), langs}});
+  many.push_back("D254");
+  corpus.Add(
+      {0,
+       {RainbowConfigText(small_dirs), main, progs, producers, types, TableFile(many, 8), langs}});
 }
 
 void Z80StartSeeds(Corpus& corpus) {

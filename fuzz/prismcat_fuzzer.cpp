@@ -3,7 +3,8 @@
 // Input: an options byte, then the configuration text, the main file, the
 // five lookup tables (titles, publishers, program types, directories,
 // languages) and the user's RAINBASE.DAT and PATHS.INI, separated by the
-// file marker (a file that is not given does not exist). The tables lie in
+// file marker (a file that is not given does not exist), and after them the
+// conditions of the file system (fuzz/fuzz_conditions.h). The tables lie in
 // RBDATA under the names of the bundled sample, which the configuration may
 // write in DOS form ("RBDATA\MAIN.DAT", any case). Options: bit 0 names the
 // configuration SPECPIC.CFG instead of RAINBOW.CFG, bit 1 gives it a
@@ -14,15 +15,19 @@
 #include <string>
 
 #include "fuzz/fuzz_check.h"
+#include "fuzz/fuzz_conditions.h"
 #include "fuzz/fuzz_input.h"
 #include "rainbow/prismcat.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
 
 using vorlik::fuzz::Require;
+using vorlik::testing::FailingFileSystem;
 using vorlik::testing::FileIn;
+using vorlik::testing::FsCall;
 using vorlik::testing::MemoryFileSystem;
 
 }  // namespace
@@ -57,18 +62,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fs.MaxReadSize = 5 * amount;
   }
+  FailingFileSystem failing(fs);
+  const vorlik::fuzz::FuzzConditions conditions = vorlik::fuzz::ParseFuzzConditions(
+      input.Files.size() > kNames ? input.Files[kNames] : "", kNames - 2);
+  vorlik::fuzz::ApplyFuzzConditions(conditions, {names, names + kNames - 2}, "RAINBASE.DAT", fs,
+                                    failing);
   const MemoryFileSystem before = fs;
 
-  const int code =
-      vorlik::testing::RunInProcess(fs, vorlik::ResetPrismcatState, [] { vorlik::RunPrismcat(); });
+  const int code = vorlik::testing::RunInProcess(failing, vorlik::ResetPrismcatState,
+                                                 [] { vorlik::RunPrismcat(); });
   const std::uint32_t count = vorlik::Prismcat().RecordCount;
-  vorlik::fuzz::RequireWholeFiles(vorlik::testing::Converter::kPrismcat, "RAINBASE.DAT", before, fs,
-                                  code, count);
+  const auto& failure = failing.FirstFailure();
+  vorlik::fuzz::RequireWholeFiles(
+      vorlik::testing::Converter::kPrismcat, "RAINBASE.DAT", before, fs, code, count,
+      failure && failure->Call == FsCall::kClose && failure->Path == "PATHS.INI");
 
-  if (code == 0) {
-    Require(fs.Err.empty(), "a complete run reported " + fs.Err);
-  } else {
-    Require(!fs.Err.empty(), "a failed run without its message");
+  // With the console's writes failing, what it shows is not all there.
+  if (!conditions.ConsoleCounted) {
+    const std::string err = conditions.DestinationHeld || conditions.PathsIniHeld
+                                ? vorlik::fuzz::WithoutWaitingLines(fs.Err)
+                                : fs.Err;
+    if (code == 0) {
+      Require(err.empty(), "a complete run reported " + err);
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckCompleteRunOutput(fs.Out, count));
+    } else {
+      Require(!err.empty(), "a failed run without its message");
+      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckNothingLeftBeforeOpen(
+          err, {"Open ZX-Rainbow configuration file", "Read config: ", "Open table file "},
+          "RAINBASE.DAT", before, fs));
+    }
   }
   for (std::size_t i = 0; i < kNames - 2; ++i) {
     Require(FileIn(fs, names[i]) == FileIn(before, names[i]), names[i] + " changed");

@@ -54,6 +54,11 @@ void CheckRawCommandLine(std::string_view line) {
   // A quote left open makes the whole line the name.
   if (in_quotes) Require(start == line.size(), "a tail after a quote left open");
 
+  // Any command line splits into arguments that survive being joined again.
+  const std::vector<std::string> split = vorlik::SplitCommandLine(line);
+  Require(vorlik::SplitCommandLine(vorlik::JoinCommandLine(split)) == split,
+          "a split command line does not survive being joined again");
+
   auto buffer = std::make_unique<vorlik::CommandBuffer>();
   std::memset(buffer->text, 'x', sizeof buffer->text);
   const bool fits = vorlik::BuildCommand(tail, *buffer);

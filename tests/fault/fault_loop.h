@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/fault/failing_file_system.h"
 #include "tests/support/catalogue_checks.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/memory_file_system.h"
 
 namespace vorlik::testing {

@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <string>
 
-#include "tests/fault/failing_file_system.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 

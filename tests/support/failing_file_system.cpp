@@ -1,4 +1,4 @@
-#include "tests/fault/failing_file_system.h"
+#include "tests/support/failing_file_system.h"
 
 namespace vorlik::testing {
 

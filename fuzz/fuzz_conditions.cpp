@@ -1,0 +1,76 @@
+#include "fuzz/fuzz_conditions.h"
+
+#include <cerrno>
+#include <cstdint>
+
+namespace vorlik::fuzz {
+namespace {
+
+using testing::FsCall;
+
+constexpr FsCall kKinds[] = {
+    FsCall::kOpen,  FsCall::kRead,     FsCall::kWrite, FsCall::kSeek,
+    FsCall::kSize,  FsCall::kTruncate, FsCall::kClose, FsCall::kLock,
+    FsCall::kFlush, FsCall::kKind,     FsCall::kList,  FsCall::kChangeDirectory,
+};
+
+// Errors a disk, a network file system or the memory allocator give, and
+// the two that the lock and a stop signal give.
+constexpr int kErrors[] = {EIO, ENOSPC, EACCES, ENOMEM, EFBIG, ENOENT, EWOULDBLOCK, EINTR};
+
+std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
+  return at < bytes.size() ? static_cast<std::uint8_t>(bytes[at]) : 0;
+}
+
+constexpr std::string_view kWaitingLine = "Waiting for another run to finish with ";
+
+}  // namespace
+
+FuzzConditions ParseFuzzConditions(std::string_view bytes, std::size_t inputs) {
+  const std::uint8_t flags = ByteAt(bytes, 0);
+  FuzzConditions conditions;
+  conditions.NoLocks = (flags & 1) != 0;
+  conditions.DestinationHeld = (flags & 2) != 0;
+  conditions.PathsIniHeld = (flags & 4) != 0;
+  conditions.DestinationNotRegular = (flags & 8) != 0;
+  if ((flags & 16) != 0 && inputs > 0) conditions.InputNotRegular = ByteAt(bytes, 5) % inputs;
+  conditions.Terminal = (flags & 32) != 0;
+  conditions.ConsoleCounted = (flags & 64) != 0;
+  conditions.FailAt = ByteAt(bytes, 1) | ByteAt(bytes, 2) << 8;
+  if (const std::uint8_t kind = ByteAt(bytes, 3); kind != 0) {
+    conditions.Kind = kKinds[(kind - 1) % std::size(kKinds)];
+  }
+  conditions.Error = kErrors[ByteAt(bytes, 4) % std::size(kErrors)];
+  return conditions;
+}
+
+void ApplyFuzzConditions(const FuzzConditions& conditions, const std::vector<std::string>& inputs,
+                         const std::string& destination, testing::MemoryFileSystem& memory,
+                         testing::FailingFileSystem& failing) {
+  memory.NoLocks = conditions.NoLocks;
+  if (conditions.DestinationHeld) memory.LockedElsewhere.insert(destination);
+  if (conditions.PathsIniHeld) memory.LockedElsewhere.insert("PATHS.INI");
+  if (conditions.DestinationNotRegular) memory.NotRegular.insert(destination);
+  if (conditions.InputNotRegular) memory.NotRegular.insert(inputs[*conditions.InputNotRegular]);
+  memory.Terminal = conditions.Terminal;
+  failing.FailAt = conditions.FailAt;
+  failing.Kind = conditions.Kind;
+  failing.Error = conditions.Error;
+  if (conditions.ConsoleCounted)
+    failing.Console = testing::FailingFileSystem::ConsoleWrites::kCounted;
+}
+
+std::string WithoutWaitingLines(const std::string& err) {
+  std::string kept;
+  std::size_t at = 0;
+  while (at < err.size()) {
+    std::size_t end = err.find('\n', at);
+    end = end == std::string::npos ? err.size() : end + 1;
+    const std::string_view line(err.data() + at, end - at);
+    if (line.substr(0, kWaitingLine.size()) != kWaitingLine) kept += line;
+    at = end;
+  }
+  return kept;
+}
+
+}  // namespace vorlik::fuzz

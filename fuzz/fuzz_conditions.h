@@ -1,0 +1,59 @@
+// The conditions of the file system under a converter's fuzzed run, taken
+// from the part of the input that follows the converter's files: locks that
+// another run holds or that the file system lacks, files that are no
+// regular ones, a terminal as the console, and one file-system call that
+// fails with a chosen errno. An input without that part runs on a plain
+// in-memory file system, as the seeds of the converters' files alone do.
+//
+// Its bytes, a missing byte read as 0:
+//   0     flags: bit 0 no locks; bit 1 another run holds the destination,
+//         bit 2 PATHS.INI; bit 3 the destination is no regular file (a
+//         FIFO); bit 4 the input file of index byte 5 is none; bit 5 the
+//         console is a terminal; bit 6 writes to the console count as calls
+//         that may fail
+//   1, 2  the call that fails, counted from 1, little-endian (0: none)
+//   3     the kind of call that is counted: 0 every kind, else the kind at
+//         (byte - 1) modulo the number of kinds
+//   4     the errno of the failure, an index into a short list
+//   5     the input file that is no regular file, modulo their number
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/failing_file_system.h"
+#include "tests/support/memory_file_system.h"
+
+namespace vorlik::fuzz {
+
+struct FuzzConditions {
+  bool NoLocks = false;
+  bool DestinationHeld = false;
+  bool PathsIniHeld = false;
+  bool DestinationNotRegular = false;
+  std::optional<std::size_t> InputNotRegular;  // index into the input files
+  bool Terminal = false;
+  bool ConsoleCounted = false;
+  int FailAt = 0;
+  std::optional<testing::FsCall> Kind;
+  int Error = 0;
+};
+
+// The conditions that `bytes` ask for; `inputs` is the number of the
+// converter's input files.
+FuzzConditions ParseFuzzConditions(std::string_view bytes, std::size_t inputs);
+
+// Sets up `memory` (whose input files are `inputs`, the destination
+// `destination`) and `failing`, the file system above it, as `conditions`
+// say.
+void ApplyFuzzConditions(const FuzzConditions& conditions, const std::vector<std::string>& inputs,
+                         const std::string& destination, testing::MemoryFileSystem& memory,
+                         testing::FailingFileSystem& failing);
+
+// The standard error of a run without the lines that tell of a wait for
+// another run's lock: what remains is what the run reported.
+std::string WithoutWaitingLines(const std::string& err);
+
+}  // namespace vorlik::fuzz
