@@ -11,20 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_conditions.h"
 #include "fuzz/fuzz_input.h"
-#include "tests/support/failing_file_system.h"
-#include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 #include "warajevo/dbfcat.h"
 
 namespace {
 
-using vorlik::fuzz::Require;
-using vorlik::testing::FailingFileSystem;
-using vorlik::testing::FileIn;
-using vorlik::testing::FsCall;
 using vorlik::testing::MemoryFileSystem;
 
 }  // namespace
@@ -45,37 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fs.MaxReadSize = 7 * amount;
   }
-  FailingFileSystem failing(fs);
-  const vorlik::fuzz::FuzzConditions conditions =
-      vorlik::fuzz::ParseFuzzConditions(input.Files.size() > 4 ? input.Files[4] : "", 2);
-  vorlik::fuzz::ApplyFuzzConditions(conditions, {software, addition}, "WARABASE.DAT", fs, failing);
-  const MemoryFileSystem before = fs;
-
-  const int code =
-      vorlik::testing::RunInProcess(failing, vorlik::ResetDbfcatState, [] { vorlik::RunDbfcat(); });
-  const std::uint32_t count = vorlik::Dbfcat().RecordCount;
-  const auto& failure = failing.FirstFailure();
-  vorlik::fuzz::RequireWholeFiles(
-      vorlik::testing::Converter::kDbfcat, "WARABASE.DAT", before, fs, code, count,
-      failure && failure->Call == FsCall::kClose && failure->Path == "PATHS.INI");
-
-  // With the console's writes failing, what it shows is not all there.
-  if (!conditions.ConsoleCounted) {
-    const std::string err = conditions.DestinationHeld || conditions.PathsIniHeld
-                                ? vorlik::fuzz::WithoutWaitingLines(fs.Err)
-                                : fs.Err;
-    if (code == 0) {
-      Require(err.empty() || err == "WARNING: Unexpected end-of-file!\n",
-              "a complete run reported " + err);
-      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckCompleteRunOutput(fs.Out, count));
-    } else {
-      Require(!err.empty() && err.back() == '\n', "a failed run without its message");
-      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckNothingLeftBeforeOpen(
-          err, {"Open source file", "Open addition file"}, "WARABASE.DAT", before, fs));
-    }
-  }
-  Require(FileIn(fs, software) == FileIn(before, software), "SOFTWARE.DBF changed");
-  Require(FileIn(fs, addition) == FileIn(before, addition), "ADDITION.DBF changed");
-  Require(fs.Files.size() <= before.Files.size() + 2, "files were created besides the two outputs");
+  vorlik::fuzz::FuzzedConverter dbfcat{vorlik::testing::Converter::kDbfcat,
+                                       vorlik::ResetDbfcatState,
+                                       vorlik::RunDbfcat,
+                                       [] { return vorlik::Dbfcat().RecordCount; },
+                                       {software, addition},
+                                       "WARABASE.DAT",
+                                       {"Open source file", "Open addition file"},
+                                       "WARNING: Unexpected end-of-file!\n"};
+  vorlik::fuzz::RunUnderFuzzConditions(dbfcat, input.Files.size() > 4 ? input.Files[4] : "", fs);
   return 0;
 }

@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "catalog/catalogue_output.h"
 #include "catalog/game_dir_list.h"
@@ -92,7 +92,7 @@ inline std::string CheckCompleteRunOutput(const std::string& out, std::uint32_t 
 // changed. PATHS.INI is opened only at the end: a missing one may be left
 // behind empty only by a failure to open or write it.
 inline std::string CheckNothingLeftBeforeOpen(const std::string& err,
-                                              std::initializer_list<std::string_view> early,
+                                              const std::vector<std::string_view>& early,
                                               const std::string& name,
                                               const testing::MemoryFileSystem& before,
                                               const testing::MemoryFileSystem& after) {

@@ -3,6 +3,9 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "fuzz/fuzz_check.h"
+#include "tests/support/in_process_run.h"
+
 namespace vorlik::fuzz {
 namespace {
 
@@ -71,6 +74,43 @@ std::string WithoutWaitingLines(const std::string& err) {
     at = end;
   }
   return kept;
+}
+
+void RunUnderFuzzConditions(const FuzzedConverter& converter, std::string_view condition_bytes,
+                            testing::MemoryFileSystem& memory) {
+  using testing::FileIn;
+  testing::FailingFileSystem failing(memory);
+  const FuzzConditions conditions = ParseFuzzConditions(condition_bytes, converter.Inputs.size());
+  ApplyFuzzConditions(conditions, converter.Inputs, converter.Destination, memory, failing);
+  const testing::MemoryFileSystem before = memory;
+
+  const int code = testing::RunInProcess(failing, converter.Reset, converter.Run);
+  const std::uint32_t count = converter.RecordCount();
+  const auto& failure = failing.FirstFailure();
+  RequireWholeFiles(
+      converter.Kind, converter.Destination, before, memory, code, count,
+      failure && failure->Call == testing::FsCall::kClose && failure->Path == "PATHS.INI");
+
+  // With the console's writes failing, what it shows is not all there.
+  if (!conditions.ConsoleCounted) {
+    const std::string err = conditions.DestinationHeld || conditions.PathsIniHeld
+                                ? WithoutWaitingLines(memory.Err)
+                                : memory.Err;
+    if (code == 0) {
+      Require(err.empty() || err == converter.CompleteRunMessage, "a complete run reported " + err);
+      RequireEmpty(CheckCompleteRunOutput(memory.Out, count));
+    } else {
+      Require(!err.empty() && (!converter.FailuresEndTheirLine || err.back() == '\n'),
+              "a failed run without its message");
+      RequireEmpty(CheckNothingLeftBeforeOpen(err, converter.EarlyFailures, converter.Destination,
+                                              before, memory));
+    }
+  }
+  for (const std::string& input : converter.Inputs) {
+    Require(FileIn(memory, input) == FileIn(before, input), input + " changed");
+  }
+  Require(memory.Files.size() <= before.Files.size() + 2,
+          "files were created besides the two outputs");
 }
 
 }  // namespace vorlik::fuzz

@@ -18,11 +18,13 @@
 //   5     the input file that is no regular file, modulo their number
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/support/catalogue_checks.h"
 #include "tests/support/failing_file_system.h"
 #include "tests/support/memory_file_system.h"
 
@@ -55,5 +57,31 @@ void ApplyFuzzConditions(const FuzzConditions& conditions, const std::vector<std
 // The standard error of a run without the lines that tell of a wait for
 // another run's lock: what remains is what the run reported.
 std::string WithoutWaitingLines(const std::string& err);
+
+// A converter as its fuzzer runs it.
+struct FuzzedConverter {
+  testing::Converter Kind;
+  void (*Reset)();
+  void (*Run)();
+  std::uint32_t (*RecordCount)();   // of the run that has just ended
+  std::vector<std::string> Inputs;  // its input files, never changed
+  std::string Destination;
+  // The beginnings of the messages of failures that come before the
+  // destination is opened.
+  std::vector<std::string_view> EarlyFailures;
+  // The one message that a complete run may give ("": none).
+  std::string_view CompleteRunMessage;
+  // Whether every message of a failure ends its line.
+  bool FailuresEndTheirLine = true;
+};
+
+// Runs `converter` in process on `memory`, which holds its files, under the
+// conditions that `condition_bytes` ask for, and requires what every run
+// must leave: whole files (RequireWholeFiles); on a console whose writes do
+// not fail, a complete run's progress lines and count, or a failure's
+// message with nothing touched that the run had not opened yet; the input
+// files unchanged, and no file created besides the two outputs.
+void RunUnderFuzzConditions(const FuzzedConverter& converter, std::string_view condition_bytes,
+                            testing::MemoryFileSystem& memory);
 
 }  // namespace vorlik::fuzz

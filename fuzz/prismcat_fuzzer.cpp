@@ -14,20 +14,13 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/fuzz_check.h"
 #include "fuzz/fuzz_conditions.h"
 #include "fuzz/fuzz_input.h"
 #include "rainbow/prismcat.h"
-#include "tests/support/failing_file_system.h"
-#include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
 
 namespace {
 
-using vorlik::fuzz::Require;
-using vorlik::testing::FailingFileSystem;
-using vorlik::testing::FileIn;
-using vorlik::testing::FsCall;
 using vorlik::testing::MemoryFileSystem;
 
 }  // namespace
@@ -62,39 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else {
     fs.MaxReadSize = 5 * amount;
   }
-  FailingFileSystem failing(fs);
-  const vorlik::fuzz::FuzzConditions conditions = vorlik::fuzz::ParseFuzzConditions(
-      input.Files.size() > kNames ? input.Files[kNames] : "", kNames - 2);
-  vorlik::fuzz::ApplyFuzzConditions(conditions, {names, names + kNames - 2}, "RAINBASE.DAT", fs,
-                                    failing);
-  const MemoryFileSystem before = fs;
-
-  const int code = vorlik::testing::RunInProcess(failing, vorlik::ResetPrismcatState,
-                                                 [] { vorlik::RunPrismcat(); });
-  const std::uint32_t count = vorlik::Prismcat().RecordCount;
-  const auto& failure = failing.FirstFailure();
-  vorlik::fuzz::RequireWholeFiles(
-      vorlik::testing::Converter::kPrismcat, "RAINBASE.DAT", before, fs, code, count,
-      failure && failure->Call == FsCall::kClose && failure->Path == "PATHS.INI");
-
-  // With the console's writes failing, what it shows is not all there.
-  if (!conditions.ConsoleCounted) {
-    const std::string err = conditions.DestinationHeld || conditions.PathsIniHeld
-                                ? vorlik::fuzz::WithoutWaitingLines(fs.Err)
-                                : fs.Err;
-    if (code == 0) {
-      Require(err.empty(), "a complete run reported " + err);
-      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckCompleteRunOutput(fs.Out, count));
-    } else {
-      Require(!err.empty(), "a failed run without its message");
-      vorlik::fuzz::RequireEmpty(vorlik::fuzz::CheckNothingLeftBeforeOpen(
-          err, {"Open ZX-Rainbow configuration file", "Read config: ", "Open table file "},
-          "RAINBASE.DAT", before, fs));
-    }
-  }
-  for (std::size_t i = 0; i < kNames - 2; ++i) {
-    Require(FileIn(fs, names[i]) == FileIn(before, names[i]), names[i] + " changed");
-  }
-  Require(fs.Files.size() <= before.Files.size() + 2, "files were created besides the two outputs");
+  // The configuration's message of a missing '=' has no line break.
+  vorlik::fuzz::FuzzedConverter prismcat{
+      vorlik::testing::Converter::kPrismcat,
+      vorlik::ResetPrismcatState,
+      vorlik::RunPrismcat,
+      [] { return vorlik::Prismcat().RecordCount; },
+      {names, names + kNames - 2},
+      "RAINBASE.DAT",
+      {"Open ZX-Rainbow configuration file", "Read config: ", "Open table file "},
+      "",
+      false};
+  vorlik::fuzz::RunUnderFuzzConditions(prismcat,
+                                       input.Files.size() > kNames ? input.Files[kNames] : "", fs);
   return 0;
 }
