@@ -2,8 +2,12 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/in_process_run.h"
 
 namespace vorlik::fuzz {
@@ -27,8 +31,22 @@ std::uint8_t ByteAt(std::string_view bytes, std::size_t at) {
 
 constexpr std::string_view kWaitingLine = "Waiting for another run to finish with ";
 
-}  // namespace
+// What the conditions' bytes ask for (see the header for their layout).
+struct FuzzConditions {
+  bool NoLocks = false;
+  bool DestinationHeld = false;
+  bool PathsIniHeld = false;
+  bool DestinationNotRegular = false;
+  std::optional<std::size_t> InputNotRegular;  // index into the input files
+  bool Terminal = false;
+  bool ConsoleCounted = false;
+  int FailAt = 0;
+  std::optional<testing::FsCall> Kind;
+  int Error = 0;
+};
 
+// The conditions that `bytes` ask for; `inputs` is the number of the
+// converter's input files.
 FuzzConditions ParseFuzzConditions(std::string_view bytes, std::size_t inputs) {
   const std::uint8_t flags = ByteAt(bytes, 0);
   FuzzConditions conditions;
@@ -47,6 +65,9 @@ FuzzConditions ParseFuzzConditions(std::string_view bytes, std::size_t inputs) {
   return conditions;
 }
 
+// Sets up `memory` (whose input files are `inputs`, the destination
+// `destination`) and `failing`, the file system above it, as `conditions`
+// say.
 void ApplyFuzzConditions(const FuzzConditions& conditions, const std::vector<std::string>& inputs,
                          const std::string& destination, testing::MemoryFileSystem& memory,
                          testing::FailingFileSystem& failing) {
@@ -63,6 +84,8 @@ void ApplyFuzzConditions(const FuzzConditions& conditions, const std::vector<std
     failing.Console = testing::FailingFileSystem::ConsoleWrites::kCounted;
 }
 
+// The standard error of a run without the lines that tell of a wait for
+// another run's lock: what remains is what the run reported.
 std::string WithoutWaitingLines(const std::string& err) {
   std::string kept;
   std::size_t at = 0;
@@ -75,6 +98,8 @@ std::string WithoutWaitingLines(const std::string& err) {
   }
   return kept;
 }
+
+}  // namespace
 
 void RunUnderFuzzConditions(const FuzzedConverter& converter, std::string_view condition_bytes,
                             testing::MemoryFileSystem& memory) {

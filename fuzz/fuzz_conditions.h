@@ -19,44 +19,14 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "tests/support/catalogue_checks.h"
-#include "tests/support/failing_file_system.h"
 #include "tests/support/memory_file_system.h"
 
 namespace vorlik::fuzz {
-
-struct FuzzConditions {
-  bool NoLocks = false;
-  bool DestinationHeld = false;
-  bool PathsIniHeld = false;
-  bool DestinationNotRegular = false;
-  std::optional<std::size_t> InputNotRegular;  // index into the input files
-  bool Terminal = false;
-  bool ConsoleCounted = false;
-  int FailAt = 0;
-  std::optional<testing::FsCall> Kind;
-  int Error = 0;
-};
-
-// The conditions that `bytes` ask for; `inputs` is the number of the
-// converter's input files.
-FuzzConditions ParseFuzzConditions(std::string_view bytes, std::size_t inputs);
-
-// Sets up `memory` (whose input files are `inputs`, the destination
-// `destination`) and `failing`, the file system above it, as `conditions`
-// say.
-void ApplyFuzzConditions(const FuzzConditions& conditions, const std::vector<std::string>& inputs,
-                         const std::string& destination, testing::MemoryFileSystem& memory,
-                         testing::FailingFileSystem& failing);
-
-// The standard error of a run without the lines that tell of a wait for
-// another run's lock: what remains is what the run reported.
-std::string WithoutWaitingLines(const std::string& err);
 
 // A converter as its fuzzer runs it.
 struct FuzzedConverter {
