@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Builds the packages of the VORLIK tools and checks them:
-#   - needs mandoc and lintian for its checks: when one is missing, it says
-#     so and, as root with apt-get, installs it (saying what it installs
-#     first); otherwise, or when the installation fails, it stops with a
-#     message that names what to install;
+#   - needs g++, CMake and Ninja, and mandoc and lintian for its checks: when
+#     one is missing, it says so and, as root with apt-get, installs it
+#     (saying what it installs first); otherwise, or when the installation
+#     fails, it stops with a message that names what to install;
 #   - builds the native programs (preset release: hardened, stripped, into
 #     build/release), lints the manual pages (groff -ww and mandoc -T lint),
 #     makes the Debian package (cpack -G DEB), lists it, checks it with
@@ -36,39 +36,6 @@ finish() {
   exit
 }
 
-# install_checkers: mandoc and lintian, which the checks need, installed
-# with apt-get when missing (as root), or the script ends saying what to
-# install.
-install_checkers() {
-  local absent=() name
-  for name in mandoc lintian; do
-    command -v "$name" > /dev/null || absent+=("$name")
-  done
-  [[ ${#absent[@]} -eq 0 ]] && return
-  if [[ $(id -u) != 0 ]] || ! command -v apt-get > /dev/null; then
-    echo "package: not installed: ${absent[*]} (the checks need mandoc and lintian);" \
-      "install with 'sudo apt-get install ${absent[*]}', or run this script as root to have" \
-      "it install them"
-    exit 1
-  fi
-  echo "== installing ${absent[*]} with apt-get (the checks of the packages need them)"
-  local log
-  log=$(mktemp)
-  if ! (apt_get update -qq && apt_get install -y -qq "${absent[@]}") > "$log" 2>&1; then
-    tail -n 20 "$log"
-    rm -f "$log"
-    echo "package: could not install ${absent[*]} with apt-get (see above);" \
-      "install it and run this script again"
-    exit 1
-  fi
-  rm -f "$log"
-  for name in "${absent[@]}"; do
-    command -v "$name" > /dev/null && continue
-    echo "package: apt-get installed $name, but there is still no $name on PATH"
-    exit 1
-  done
-}
-
 # package PRESET DIR GENERATOR LABEL: builds PRESET into its folder DIR and
 # makes its package; ends the script on a failure.
 package() {
@@ -81,7 +48,8 @@ package() {
     || { cat "$dir/package-cpack.log"; report FAIL "cpack -G $generator"; finish; }
 }
 
-install_checkers
+# The compiler, and mandoc and lintian for the checks.
+install_missing package "${compile_needs[@]}" mandoc=mandoc lintian=lintian || exit 1
 programs=(dbfcat prismcat z80start)
 
 # --- native build and the Debian package ------------------------------------

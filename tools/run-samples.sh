@@ -5,9 +5,14 @@
 # what it printed (the progress line, which a terminal shows rewritten in
 # place, collapsed into one line), its exit code and the files it wrote (CR
 # shown as ^M, line ends as $), each catalogue line with the edge case of the
-# sample that it shows.
+# sample that it shows. Run as root on a fresh machine, it first installs
+# with apt-get the build's tools that are missing (and perl); otherwise a
+# missing one stops it with a message naming the package.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=tools/lib/apt.sh
+. "$top/tools/lib/apt.sh"
+install_missing samples "${build_needs[@]}" perl=perl
 build=$top/build/default
 "$top/tools/build.sh" default make_samples dbfcat prismcat > /dev/null
 samples=$top/out/samples
