@@ -38,6 +38,8 @@ have_cross_compiler() {
 have_cross_compiler || skip "i686-w64-mingw32-g++ not found; install mingw-w64"
 command -v wine > /dev/null || skip "wine not found; install wine and wine32"
 command -v cmake > /dev/null || skip "cmake not found"
+# The build renders the manual pages as the text files of the zip.
+command -v groff > /dev/null || skip "groff not found; install groff"
 
 export WINEPREFIX=$build/wine-prefix
 export WINEDEBUG=-all
