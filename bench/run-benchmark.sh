@@ -12,7 +12,9 @@
 # 1000000 4000000"), RUNS (timed runs per program and size, default 7; the
 # median is shown), COUNT_UP_TO (the largest N whose system calls are
 # counted, default 1000000; 0 counts none), LOOKUP=0 to leave out the lookup
-# benchmark.
+# benchmark. Run as root, it first installs with apt-get what the build
+# needs and is missing (Google Benchmark among it); not as root, a missing
+# one stops it with a message naming the package.
 set -euo pipefail
 export LC_ALL=C
 large=0
@@ -29,6 +31,10 @@ done
 started=$SECONDS
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/bench
+# shellcheck source=tools/lib/apt.sh
+. "$top/tools/lib/apt.sh"
+install_missing bench "${compile_needs[@]}" /usr/include/benchmark/benchmark.h=libbenchmark-dev
+install_missing --if-root bench strace=strace
 if [ "$large" = 1 ]; then
   sizes=${SIZES:-"80000 320000 1000000 4000000"}
 else
