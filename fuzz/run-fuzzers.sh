@@ -10,7 +10,9 @@
 # WORKERS (fuzzing processes per target, default 1; all targets run at the
 # same time), WORKERS_dbfcat, WORKERS_prismcat, WORKERS_z80start (the same
 # for one target). The corpora grow in build/fuzz/corpus/TARGET from one run
-# to the next; findings go to build/fuzz/findings/TARGET.
+# to the next; findings go to build/fuzz/findings/TARGET. Run as root, it
+# first installs with apt-get what it needs and is missing (clang and its
+# fuzzer runtime); not as root, a missing one stops it naming the package.
 set -euo pipefail
 
 if [ $# -lt 1 ] || ! [[ $1 =~ ^[0-9]+$ ]]; then
@@ -25,6 +27,9 @@ targets=("$@")
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$top/build/fuzz
 workers=${WORKERS:-1}
+# shellcheck source=tools/lib/apt.sh
+. "$top/tools/lib/apt.sh"
+install_missing fuzz "${fuzz_needs[@]}"
 
 "$top/tools/build.sh" fuzz >/dev/null
 

@@ -16,6 +16,10 @@ apt_get() {
 compile_needs=('g++=g++' 'cmake=cmake' 'ninja=ninja-build')
 # shellcheck disable=SC2034
 build_needs=("${compile_needs[@]}" '/usr/include/gtest/gtest.h=libgtest-dev')
+# The fuzzers: clang with its libFuzzer runtime, CMake and Ninja.
+# shellcheck disable=SC2034
+fuzz_needs=('clang++=clang' 'cmake=cmake' 'ninja=ninja-build'
+  '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a=libclang-rt-14-dev')
 
 # missing_packages CHECK=PACKAGE...: prints the PACKAGE of each CHECK that
 # is not there, one a line. A CHECK that begins with / is a file pattern,
