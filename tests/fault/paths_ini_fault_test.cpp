@@ -329,6 +329,31 @@ TEST(PathsIniUpdate, WithoutLocksAnotherWriterInBetweenKeepsItsLines) {
   }
 }
 
+// A program that cuts PATHS.INI short between this run's taking of its size
+// and its reading of the last bytes: the end is not guessed from bytes that
+// are no longer there. The run fails as the open, and the file is left as
+// that program left it, with no gap or byte of this run in it.
+TEST(PathsIniUpdate, FileCutShortBeforeItsEndIsReadIsLeftAsCut) {
+  for (const std::string cut : {"", "["}) {
+    SCOPED_TRACE("cut to \"" + cut + "\"");
+    MemoryFileSystem memory;
+    memory.Files["PATHS.INI"] = "[VORLIK]\r\nGameDir = C:\\OPEN\x1A";
+    memory.NoLocks = true;
+    WatchedFileSystem fs(memory);
+    bool cut_done = false;
+    fs.Before = [&](FsCall call, const std::string& path) {
+      if (call != FsCall::kRead || path != "PATHS.INI" || cut_done) return;
+      memory.Files["PATHS.INI"] = cut;
+      cut_done = true;
+    };
+    EXPECT_EQ(WritePathsIniInProcess(fs, Dirs({"ours"})), 1);
+    EXPECT_TRUE(cut_done);
+    EXPECT_EQ(memory.Err, "Open paths file: Input/output error\n");
+    EXPECT_EQ(memory.Files["PATHS.INI"], cut);
+    EXPECT_EQ(memory.OpenHandleCount(), 0u);
+  }
+}
+
 // A stop signal that comes once the last catalogue line is written, while
 // the destination is handed to the device, ends the run before PATHS.INI is
 // opened: the catalogue is complete and PATHS.INI as it was.

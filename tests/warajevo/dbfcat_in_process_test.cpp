@@ -25,8 +25,8 @@ using testing::MemoryFileSystem;
 using testing::Progress;
 
 // The memory file system seen through a layer that logs every write in
-// order and may report another size for ADDITION.DBF, as a device, a pipe or
-// a file that changed under the program would.
+// order and may report another size for either table, as a device, a pipe
+// or a file that changed under the program would.
 class WatchedFileSystem final : public FileSystem {
  public:
   struct WriteCall {
@@ -37,6 +37,7 @@ class WatchedFileSystem final : public FileSystem {
   explicit WatchedFileSystem(MemoryFileSystem& files) : files_(files) {}
 
   std::int64_t AdditionSize = -1;  // the size reported; -1: the real one
+  std::int64_t SoftwareSize = -1;  // the same for SOFTWARE.DBF
   std::size_t AdditionReads = 0;
   std::vector<WriteCall> Writes;
 
@@ -57,6 +58,7 @@ class WatchedFileSystem final : public FileSystem {
   }
   std::int64_t Size(int handle) override {
     if (IsAddition(handle) && AdditionSize >= 0) return AdditionSize;
+    if (files_.HandlePath(handle) == "SOFTWARE.DBF" && SoftwareSize >= 0) return SoftwareSize;
     return files_.Size(handle);
   }
   int Truncate(int handle, std::int64_t size) override { return files_.Truncate(handle, size); }
@@ -160,6 +162,30 @@ TEST(DbfcatInProcess, AdditionTableIsReadAsFarAsItsSizeAtTheOpen) {
   ASSERT_EQ(RunDbfcatOn(whole), 0);
   ASSERT_EQ(RunDbfcatOn(cut), 0);
   EXPECT_NE(cut.Files["WARABASE.DAT"], whole.Files["WARABASE.DAT"]);
+}
+
+// SOFTWARE.DBF is read as far as its size at its open too: records that a
+// program appends meanwhile are not read, however the reads are cut.
+TEST(DbfcatInProcess, SoftwareTableIsReadAsFarAsItsSizeAtTheOpen) {
+  const std::string table = Sample().Files["SOFTWARE.DBF"];
+  const std::int64_t two_records = 482 + 2 * 150;
+  ASSERT_GT(static_cast<std::int64_t>(table.size()), two_records + 150);
+  for (const std::size_t max_read : {0u, 7u}) {
+    SCOPED_TRACE("reads of at most " + std::to_string(max_read));
+    MemoryFileSystem cut = Sample();
+    cut.Files["SOFTWARE.DBF"].resize(static_cast<std::size_t>(two_records));
+    ASSERT_EQ(RunDbfcatOn(cut), 0);
+    MemoryFileSystem files = Sample();
+    files.MaxReadSize = max_read;
+    WatchedFileSystem fs(files);
+    fs.SoftwareSize = two_records;
+    EXPECT_EQ(RunDbfcatOn(fs), 0);
+    EXPECT_TRUE(files.Out.ends_with(Progress(2) + testing::Final(2))) << files.Out;
+    EXPECT_EQ(files.Out, cut.Out);
+    EXPECT_EQ(files.Err, "WARNING: Unexpected end-of-file!\n");
+    cut.Files["SOFTWARE.DBF"] = table;
+    EXPECT_EQ(files.Files, cut.Files);
+  }
 }
 
 TEST(DbfcatInProcess, AdditionSizePastTheLimitEndsTheRunUnread) {

@@ -188,6 +188,8 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
   small_letters[1] = "punoime";
   std::vector<std::string> empty_fourth = KnownNames();
   empty_fourth[3] = "";
+  std::vector<std::string> longer_eighth = KnownNames();
+  longer_eighth[7] = "TRAKA2";  // a known name with more after it
   const std::string full = Header(KnownNames());
   std::string unterminated = full;
   unterminated.replace(32, 32, std::string(32, 'N'));  // a name that fills its descriptor
@@ -206,6 +208,8 @@ TEST(DbfcatRun, HeaderFaultsEndTheRunWithTheirMessages) {
        "Read source file: Unexpected end of file\n"},
       {"descriptor with an empty name", Header(empty_fourth),
        std::string(kFieldList).substr(0, 31 * 3), "Unknown field: \"\"\n"},
+      {"name that begins with a known one", Header(longer_eighth),
+       std::string(kFieldList).substr(0, 31 * 7), "Unknown field: \"TRAKA2\"\n"},
   };
   for (const Case& c : cases) {
     ScratchDir dir;
@@ -455,6 +459,9 @@ TEST(DbfcatRun, RecordMapping) {
       {"title of the whole field, file entry found by all nine characters",
        {"", "Twin Peaks over the Cold River", "", "", "", "", "", "XTWINPEAK2"},
        Line("Twin Peaks over the Cold River", "", "    ", " 48", "TWINPEAK.Z80", "    ", "Eng")},
+      {"code cut at a NUL finds the first code that begins with it",
+       {"", "Nul Code", std::string("KE\0\0", 4), "", "", "", "", ""},
+       Line("Nul Code", "", "Wrong Kestrel", " 48", "", "    ", "Eng")},
       {"unknown four-character codes kept whole",
        {"", "Kept Codes", "ABCD", "WXYZ", "", "", "QRST", "A"},
        Line("Kept Codes", "", "ABCD", " 48", "", "WXYZ", "Eng")},
@@ -500,17 +507,52 @@ TEST(DbfcatRun, ShortCodeDoesNotFindALongerOneBeginningWithIt) {
   EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Prefix", "", "12  ", " 48", "", "SI  ", "Eng"));
 }
 
+// Codes that ADDITION.DBF lacks are looked up among records of one kind
+// whose number is a power of two, as in a catalogue of exactly 16 or 32
+// publishers: each lookup ends, the missing code stays and the known ones
+// are found.
+TEST(DbfcatRun, LookupsEndAmongAPowerOfTwoRecordsOfAKind) {
+  for (const int count : {16, 32}) {
+    SCOPED_TRACE(std::to_string(count) + " publisher codes");
+    std::string codes;
+    for (int i = 0; i < count; ++i) {
+      char code[16];
+      std::snprintf(code, sizeof code, "C%03d", i);
+      codes += CodeRecord('P', code, "Publisher " + std::to_string(i));
+    }
+    const std::string last = "C0" + std::to_string(count - 1);
+    ScratchDir dir;
+    WriteTables(dir,
+                {{"", "Not Listed", "NONE", "", "", "", "", ""},
+                 {"", "Listed Last", last, "", "", "", "", ""}},
+                codes);
+    testing::RunOptions options;
+    options.TimeoutSeconds = 10;
+    RunResult run = RunProgram(DBFCAT_PATH, dir.Path(), options);
+    EXPECT_EQ(run.Stderr, "");
+    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(dir.Read("WARABASE.DAT"),
+              Line("Not Listed", "", "NONE", " 48", "", "    ", "Eng") +
+                  Line("Listed Last", "", "Publisher " + std::to_string(count - 1), " 48", "",
+                       "    ", "Eng"));
+  }
+}
+
 // An ADDITION.DBF that ends within its header, or right after it, holds no
-// record: every code stays and no file entry is found.
+// record: every code stays and no file entry is found. So does one whose
+// header length says that the header reaches to the end of the file.
 TEST(DbfcatRun, AdditionTableNoLongerThanItsHeaderFindsNothing) {
   const std::string table = AdditionTable(
       CodeRecord('P', "KL", "Kestrel Lane") + FileEntryRecord('T', "HARBOUR", "GAMES"), 2);
-  for (const std::size_t size : {0u, 11u, 40u, 66u}) {
-    SCOPED_TRACE("ADDITION.DBF of " + std::to_string(size) + " bytes");
+  std::vector<std::string> additions;
+  for (const std::size_t size : {0u, 11u, 40u, 66u}) additions.push_back(table.substr(0, size));
+  additions.push_back(WithHeaderValue(table, 8, table.size()));
+  for (const std::string& addition : additions) {
+    SCOPED_TRACE("ADDITION.DBF of " + std::to_string(addition.size()) + " bytes");
     ScratchDir dir;
     dir.Write("SOFTWARE.DBF",
               SoftwareTable({{"", "Short Table", "KL", "STR", "", "", "EN", "AHARBOUR"}}));
-    dir.Write("ADDITION.DBF", table.substr(0, size));
+    dir.Write("ADDITION.DBF", addition);
     RunResult run = RunDbfcat(dir);
     EXPECT_EQ(run.Stderr, "");
     EXPECT_EQ(run.ExitCode, 0);
