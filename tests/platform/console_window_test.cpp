@@ -17,6 +17,7 @@ TEST(ConsoleWindow, HeldOnlyWhenAloneOnAVisibleConsoleOfItsOwn) {
       {"double-click, drop or start", {1, true, kConsole, kConsole}, true},
       {"typed in a console window (cmd.exe shares it)", {2, true, kConsole, kConsole}, false},
       {"no console at all", {0, false, StreamKind::kNone, StreamKind::kNone}, false},
+      {"the processes on the console cannot be told", {0, true, kConsole, kConsole}, false},
       {"a hidden console", {1, false, kConsole, kConsole}, false},
       {"input from a file", {1, true, StreamKind::kFile, kConsole}, false},
       {"input from NUL", {1, true, StreamKind::kOtherDevice, kConsole}, false},

@@ -37,6 +37,7 @@ TEST(RunFolder, FolderOfAPathByEachSystemsRules) {
       {"\\SOFTWARE.DBF", PathRules::kWindows, "\\"},
       {"\\\\server\\share\\SOFTWARE.DBF", PathRules::kWindows, "\\\\server\\share\\"},
       {"\\\\server\\share\\cat\\SOFTWARE.DBF", PathRules::kWindows, "\\\\server\\share\\cat"},
+      {"\\\\server\\share\\\\SOFTWARE.DBF", PathRules::kWindows, "\\\\server\\share\\"},
       {"SOFTWARE.DBF", PathRules::kWindows, "."},
       // UTF-8 names: only the ASCII separators split them.
       {"D:\\\xC5\xBD"

@@ -165,6 +165,8 @@ TEST(PrismcatRun, ConfigTokensAndStatements) {
        Listed(0, 5), ""},
       {"an empty option name is ignored with its '='", "\"\" = \"x y\"\n" + Sections(0, 5),
        Listed(0, 5), ""},
+      {"'=' alone as an option token is an empty name with its '='", "= x\n" + Sections(0, 5),
+       Listed(0, 5), ""},
       {"an empty option name without '='", "\"\" PROGS\n" + Sections(0, 5), "",
        "Read config: Missing '=' sign in option "},
       {"an option token that ends the file is dropped",

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <fstream>
 #include <map>
 #include <string>
 
@@ -29,6 +30,11 @@ class ScratchFileSystem final : public FileSystem {
   std::string FailOpenPath;
   int FailOpenAt = 0;  // 1 = the first open of FailOpenPath
   std::string FailSeekPath;
+  // Bytes that another program appends to GrowPath right before the first
+  // read through its GrowAtOpen-th open (1 = the first).
+  std::string GrowPath;
+  int GrowAtOpen = 0;
+  std::string GrowBytes;
   // The most bytes one read delivers; 0 = as many as asked for.
   std::size_t MaxReadSize = 0;
   std::string Out;
@@ -40,9 +46,14 @@ class ScratchFileSystem final : public FileSystem {
     if (path == FailOpenPath && ++opens_ == FailOpenAt) return -EACCES;
     int handle = Native().Open(Full(path), mode);
     if (handle >= 0) paths_[handle] = path;
+    if (handle >= 0 && path == GrowPath && ++grow_opens_ == GrowAtOpen) grow_handle_ = handle;
     return handle;
   }
   long Read(int handle, void* buffer, std::size_t count) override {
+    if (handle == grow_handle_) {
+      grow_handle_ = -1;
+      std::ofstream(Full(GrowPath), std::ios::binary | std::ios::app) << GrowBytes;
+    }
     if (MaxReadSize != 0 && count > MaxReadSize) count = MaxReadSize;
     return Native().Read(handle, buffer, count);
   }
@@ -79,6 +90,8 @@ class ScratchFileSystem final : public FileSystem {
 
   std::string root_;
   int opens_ = 0;
+  int grow_opens_ = 0;
+  int grow_handle_ = -1;
   std::map<int, std::string> paths_;
 };
 
@@ -158,6 +171,10 @@ TEST(PrismcatInProcess, FailuresCloseEveryFile) {
        "Open table file LANGS.DAT: Permission denied\n", false},
       {"the main file is never positioned", "", 0, "MAIN.DAT", listing + Progress(2) + Final(2), "",
        true},
+      // Every record names entry 0 of it, which means none: the file is
+      // not touched.
+      {"a table that no record names is never positioned", "", 0, "TYPES.DAT",
+       listing + Progress(2) + Final(2), "", true},
       {"an option of the configuration without its '='", "", 0, "", "",
        "Read config: Missing '=' sign in option <Path>", false, "[Database]\n<Path> MAIN.DAT\n"},
   };
@@ -190,6 +207,35 @@ TEST(PrismcatInProcess, TooManyDirectoriesCloseTheDirectoriesTable) {
   EXPECT_EQ(RunInProcess(fs), 1);
   EXPECT_EQ(fs.Err, "Too many different paths found - max is 254\n");
   EXPECT_EQ(fs.OpenHandles(), 0u);
+}
+
+// The directories table is read no further than its size at the open that
+// reads it: a record that another program adds meanwhile is not the run's.
+TEST(PrismcatInProcess, DirectoriesTableEndsWhereItEndedAtItsOpen) {
+  ScratchDir dir;
+  WriteCatalogue(dir, TwoRecords());
+  ScratchFileSystem fs(dir.Path());
+  fs.GrowPath = "DIRS.DAT";
+  fs.GrowAtOpen = 2;  // the first is the check of the configuration's tables
+  fs.GrowBytes = TableFile({"C:\\LATE"}, kDirectoriesSize);
+  EXPECT_EQ(RunInProcess(fs), 0);
+  EXPECT_EQ(fs.Err, "");
+  EXPECT_EQ(dir.Read("DIRS.DAT").size(), 2 * kDirectoriesSize);  // it did grow
+  EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GAMES"));
+}
+
+// The count is not cut to 16 bits: the 65536th record shows 65536, and the
+// final line counts every record.
+TEST(PrismcatInProcess, CountGoesOnPast65535) {
+  constexpr std::size_t kRecords = 65537;
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile(std::vector<fixtures::MainRow>(kRecords, {.Name = "A"}))});
+  ScratchFileSystem fs(dir.Path());
+  EXPECT_EQ(RunInProcess(fs), 0);
+  EXPECT_EQ(fs.Err, "");
+  EXPECT_TRUE(fs.Out.ends_with("\rRecord: 65536  |\r\rRecord: 65537  /\r" + Final(65537)))
+      << fs.Out.substr(fs.Out.size() - 200);
+  EXPECT_EQ(dir.Read("RAINBASE.DAT").size(), kRecords * Line({.FileName = "A"}).size());
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -48,25 +49,30 @@ TEST(PrismcatProcess, CatalogueIsNotOpenedThroughALink) {
 
 // A configuration that never comes (a FIFO held open by its writer): the
 // run waits in its read and ends at once by the signal, writing nothing.
+// SIGQUIT is a stop signal like the others: the run ends by it only after
+// its banner has gone out.
 TEST(PrismcatProcess, StopSignalEndsAWaitingRead) {
-  ScratchDir dir;
-  WriteOneRecordCatalogue(dir);
-  std::filesystem::remove(dir / "RAINBOW.CFG");
-  ASSERT_EQ(::mkfifo((dir / "RAINBOW.CFG").c_str(), 0644), 0);
-  const int writer = ::open((dir / "RAINBOW.CFG").c_str(), O_RDWR | O_CLOEXEC);
-  ASSERT_GE(writer, 0);
-  ProgramProcess run(PRISMCAT_PATH, dir.Path());
-  EXPECT_FALSE(run.WaitForEnd(0.5));
-  run.Signal(SIGHUP);
-  EXPECT_TRUE(run.WaitForEnd(5));
-  const RunResult result = run.Wait();
-  ::close(writer);
-  EXPECT_EQ(result.Signal, SIGHUP);
-  // The banner that waited in the output buffer goes out before the end.
-  EXPECT_EQ(result.Stdout, kBanner);
-  EXPECT_EQ(result.Stderr, "");
-  EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
-  EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  for (int signal : {SIGHUP, SIGQUIT}) {
+    SCOPED_TRACE(signal);
+    ScratchDir dir;
+    WriteOneRecordCatalogue(dir);
+    std::filesystem::remove(dir / "RAINBOW.CFG");
+    ASSERT_EQ(::mkfifo((dir / "RAINBOW.CFG").c_str(), 0644), 0);
+    const int writer = ::open((dir / "RAINBOW.CFG").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(writer, 0);
+    ProgramProcess run(PRISMCAT_PATH, dir.Path());
+    EXPECT_FALSE(run.WaitForEnd(0.5));
+    run.Signal(signal);
+    EXPECT_TRUE(run.WaitForEnd(5));
+    const RunResult result = run.Wait();
+    ::close(writer);
+    EXPECT_EQ(result.Signal, signal);
+    // The banner that waited in the output buffer goes out before the end.
+    EXPECT_EQ(result.Stdout, kBanner);
+    EXPECT_EQ(result.Stderr, "");
+    EXPECT_FALSE(dir.Exists("RAINBASE.DAT"));
+    EXPECT_FALSE(dir.Exists("PATHS.INI"));
+  }
 }
 
 // A stop signal that comes while the run reads its main file (strace holds
@@ -88,6 +94,40 @@ TEST(PrismcatProcess, StopSignalBeforeTheFirstLineEndsTheRunWithoutIt) {
   EXPECT_EQ(result.Stderr, "");
   EXPECT_EQ(dir.Read("RAINBASE.DAT"), "an old line\r\n");
   EXPECT_EQ(dir.Read("PATHS.INI"), "[VORLIK]\r\n");
+}
+
+// At a normal end both outputs are handed on to the device before their
+// close, as the system calls of the run show (strace names the file of
+// each descriptor): a power failure after the run has said it is done
+// cannot take their new lines.
+TEST(PrismcatProcess, OutputsReachTheDeviceBeforeTheirClose) {
+  if (::access(kStrace, X_OK) != 0) GTEST_SKIP() << "needs strace";
+  ScratchDir dir;
+  WriteCatalogue(dir, {.Main = MainFile({{.Name = "A"}}),
+                       .Directories = TableFile({"C:\\GAMES"}, kDirectoriesSize)});
+  ScratchDir trace_dir;
+  testing::RunOptions options;
+  options.Arguments = {"-o", trace_dir / "calls", "-y",         "-E", "ASAN_OPTIONS=detect_leaks=0",
+                       "-e", "trace=fsync,close", PRISMCAT_PATH};
+  const RunResult run = testing::RunProgram(kStrace, dir.Path(), options);
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(dir.Read("PATHS.INI"), PathsLine("C:\\GAMES"));
+  // One call a line, such as "fsync(4</tmp/x/RAINBASE.DAT>) = 0".
+  std::vector<std::string> calls;
+  std::istringstream trace(trace_dir.Read("calls"));
+  for (std::string call; std::getline(trace, call);) calls.push_back(call);
+  const auto first = [&](const std::string& start, const std::string& end, std::size_t from) {
+    for (std::size_t i = from; i < calls.size(); ++i) {
+      if (calls[i].starts_with(start) && calls[i].ends_with(end)) return i;
+    }
+    return calls.size();
+  };
+  for (const char* name : {"/RAINBASE.DAT>", "/PATHS.INI>"}) {
+    SCOPED_TRACE(name);
+    const std::size_t flushed = first("fsync(", std::string(name) + ") = 0", 0);
+    ASSERT_LT(flushed, calls.size()) << trace_dir.Read("calls");
+    EXPECT_LT(first("close(", std::string(name) + ") = 0", flushed + 1), calls.size());
+  }
 }
 
 // A run started with descriptors 0-2 closed gets them on the null device.
