@@ -258,8 +258,7 @@ std::vector<std::string> RunFailedAllocations(const ConverterUnderTest& converte
     }
     EXPECT_EQ(memory.OpenHandleCount(), 0u) << "a handle is left open";
     ExpectUserFilesWhole(converter, files, memory, run.Code == 0, run.Code);
-    // Standard output is that of the clean run, cut where the run ended.
-    EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
+    ExpectCleanRunCut(converter, clean, memory);
     if (run.Code == 0) {
       EXPECT_EQ(memory.Err, "");
       EXPECT_EQ(memory.Files, clean.Files);

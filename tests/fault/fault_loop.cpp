@@ -35,15 +35,19 @@ void ExpectOutcome(const ConverterUnderTest& converter, const MemoryFileSystem& 
       !rule.Message.empty() ? rule.Message : rule.Action + ": " + ErrorText(-error) + "\n";
   EXPECT_EQ(code, 1);
   EXPECT_EQ(memory.Err, message);
-  // Standard output is that of the clean run, cut where the run ended.
-  EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
-  // The lines written are those of the clean run.
-  const std::string dest = FileIn(memory, converter.Destination).value_or("");
-  const std::string clean_dest = FileIn(clean, converter.Destination).value_or("");
-  EXPECT_EQ(clean_dest.compare(0, dest.size(), dest), 0);
+  ExpectCleanRunCut(converter, clean, memory);
 }
 
 }  // namespace
+
+void ExpectCleanRunCut(const ConverterUnderTest& converter, const MemoryFileSystem& clean,
+                       const MemoryFileSystem& memory) {
+  EXPECT_EQ(clean.Out.compare(0, memory.Out.size(), memory.Out), 0) << memory.Out;
+  const std::string dest = FileIn(memory, converter.Destination).value_or("");
+  const std::string clean_dest = FileIn(clean, converter.Destination).value_or("");
+  EXPECT_EQ(clean_dest.compare(0, dest.size(), dest), 0)
+      << "the destination holds other bytes than the clean run's";
+}
 
 void ExpectUserFilesWhole(const ConverterUnderTest& converter, const MemoryFileSystem& files,
                           const MemoryFileSystem& memory, bool paths_written, int code) {

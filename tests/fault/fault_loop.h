@@ -72,6 +72,12 @@ std::vector<FaultRule> DestinationRules(const std::string& name);
 void ExpectUserFilesWhole(const ConverterUnderTest& converter, const MemoryFileSystem& files,
                           const MemoryFileSystem& memory, bool paths_written, int code);
 
+// Standard output and the destination of a run that ended early hold the
+// clean run's bytes, cut where the run ended: whatever failed, no line
+// differs from the clean run's.
+void ExpectCleanRunCut(const ConverterUnderTest& converter, const MemoryFileSystem& clean,
+                       const MemoryFileSystem& memory);
+
 // The run without failure on `files` (the catalogue, and the user's files
 // as they are before the run), with the reads of `options`, into `clean`:
 // it must complete and leave whole files, else the test stops here, as
