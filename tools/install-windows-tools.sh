@@ -2,10 +2,11 @@
 # Installs what tools/windows-tests.sh needs on Debian: the mingw-w64 cross
 # compilers, wine with its 32-bit loader (wine32, from the i386
 # architecture), and groff, which renders the manual pages as the text
-# files that the Windows build ships. Does nothing when they are there already; when they are
-# missing and this does not run as root, or there is no apt-get, it says so
-# and ends with exit code 0 (the Windows tests then report themselves as
-# skipped). A failed installation ends with a non-zero exit code.
+# files that the Windows build ships. Does nothing when they are there
+# already; when they are missing and this does not run as root, or there is
+# no apt-get, it says so and ends with exit code 0 (the Windows tests then
+# report themselves as skipped). A failed installation ends with a non-zero
+# exit code.
 set -euo pipefail
 # shellcheck source=tools/lib/apt.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/apt.sh"

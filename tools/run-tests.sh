@@ -6,9 +6,9 @@
 # (default: one per core).
 #
 # On a fresh machine, run as root, it first installs with apt-get what the
-# tests need and is missing: the build's tools, strace (two process tests
-# hold a run at one system call with it), and mingw-w64 and wine for the
-# Windows tests. Not as root, a missing build tool stops it with a message
+# tests need and is missing: the build's tools, strace (some process tests
+# watch or hold a run's system calls with it), and mingw-w64, wine and groff
+# for the Windows tests. Not as root, a missing build tool stops it with a message
 # naming the package; the others are named, and their tests skipped.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
