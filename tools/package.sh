@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the packages of the VORLIK tools and checks them:
-#   - needs g++, CMake and Ninja, and mandoc and lintian for its checks: when
-#     one is missing, it says so and, as root with apt-get, installs it
-#     (saying what it installs first); otherwise, or when the installation
-#     fails, it stops with a message that names what to install;
+#   - needs g++, CMake, Ninja and groff, and mandoc, lintian, unzip and
+#     file for its checks: when one is missing, it says so and, as root with
+#     apt-get, installs it (saying what it installs first); otherwise, or
+#     when the installation fails, it stops with a message that names what
+#     to install;
 #   - builds the native programs (preset release: hardened, stripped, into
 #     build/release), lints the manual pages (groff -ww and mandoc -T lint),
 #     makes the Debian package (cpack -G DEB), lists it, checks it with
@@ -48,8 +49,11 @@ package() {
     || { cat "$dir/package-cpack.log"; report FAIL "cpack -G $generator"; finish; }
 }
 
-# The compiler, and mandoc and lintian for the checks.
-install_missing package "${compile_needs[@]}" mandoc=mandoc lintian=lintian || exit 1
+# The compiler; groff, which the Windows build renders the manual pages
+# with; and for the checks mandoc, lintian, unzip (the zip's content) and
+# file (its programs' kind).
+install_missing package "${compile_needs[@]}" groff=groff mandoc=mandoc lintian=lintian \
+  unzip=unzip file=file || exit 1
 programs=(dbfcat prismcat z80start)
 
 # --- native build and the Debian package ------------------------------------
@@ -225,8 +229,6 @@ for name in i686-w64-mingw32-g++-posix i686-w64-mingw32-g++-win32 i686-w64-mingw
 done
 if [[ -z $have_mingw ]]; then
   skip_zip "i686-w64-mingw32-g++ not found; install mingw-w64"
-elif ! command -v unzip > /dev/null; then
-  skip_zip "no unzip to check its content"
 else
   package mingw "$win_build" ZIP Windows
   zips=("$win_build"/*.zip)
@@ -257,9 +259,7 @@ else
     for name in "${exes[@]}"; do
       file=$check/$top_dir/$name
       [[ -f $file ]] || continue
-      if command -v file > /dev/null; then
-        file "$file" | grep -q 'PE32 executable' || problems+=" $name is not a 32-bit Windows program;"
-      fi
+      file "$file" | grep -q 'PE32 executable' || problems+=" $name is not a 32-bit Windows program;"
       sections=$(i686-w64-mingw32-objdump -h "$file" 2> /dev/null | grep -c ' \.debug_' || true)
       [[ $sections -eq 0 ]] || problems+=" $name has $sections debug sections;"
     done
