@@ -22,10 +22,10 @@ fuzz_needs=('clang++=clang' 'cmake=cmake' 'ninja=ninja-build'
   '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a=libclang-rt-14-dev')
 
 # missing_packages CHECK=PACKAGE...: prints the PACKAGE of each CHECK that
-# is not there, one a line. A CHECK that begins with / is a file pattern,
-# any other a command looked up on PATH.
+# is not there, once each, on one line with a blank between them. A CHECK that begins
+# with / is a file pattern, any other a command looked up on PATH.
 missing_packages() {
-  local entry check
+  local entry check absent=()
   for entry in "$@"; do
     check=${entry%%=*}
     if [[ $check == /* ]]; then
@@ -33,8 +33,10 @@ missing_packages() {
     else
       command -v "$check" > /dev/null && continue
     fi
-    echo "${entry#*=}"
+    # Each package once, though two lists name it.
+    [[ " ${absent[*]} " == *" ${entry#*=} "* ]] || absent+=("${entry#*=}")
   done
+  echo "${absent[*]}"
 }
 
 # install_missing [--if-root] WHO CHECK=PACKAGE...: makes sure that each
@@ -52,8 +54,10 @@ install_missing() {
   fi
   local who=$1
   shift
+  # A here-string, not a process substitution: a bare system may have no
+  # /dev/fd.
   local absent=()
-  mapfile -t absent < <(missing_packages "$@")
+  read -r -a absent <<< "$(missing_packages "$@")"
   [[ ${#absent[@]} -eq 0 ]] && return 0
   if [[ $(id -u) != 0 ]] || ! command -v apt-get > /dev/null; then
     if $optional; then
@@ -74,7 +78,7 @@ install_missing() {
     return 1
   fi
   rm -f "$log"
-  mapfile -t absent < <(missing_packages "$@")
+  read -r -a absent <<< "$(missing_packages "$@")"
   if [[ ${#absent[@]} -gt 0 ]]; then
     echo "$who: apt-get ran, but ${absent[*]} is still missing" >&2
     return 1
