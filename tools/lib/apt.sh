@@ -1,6 +1,7 @@
 # shellcheck shell=bash
 # Installing Debian packages from the scripts (.ci/run, tools/run-tests.sh,
-# tools/run-samples.sh, tools/package.sh, tools/install-windows-tools.sh):
+# tools/run-samples.sh, tools/package.sh, tools/install-windows-tools.sh,
+# tools/check-fresh-machine.sh, fuzz/run-fuzzers.sh, bench/run-benchmark.sh):
 # source this file and call install_missing, or apt_get.
 
 # apt_get ARGUMENTS...: apt-get without questions, which waits up to five
@@ -22,8 +23,8 @@ fuzz_needs=('clang++=clang' 'cmake=cmake' 'ninja=ninja-build'
   '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a=libclang-rt-14-dev')
 
 # missing_packages CHECK=PACKAGE...: prints the PACKAGE of each CHECK that
-# is not there, once each, on one line with a blank between them. A CHECK that begins
-# with / is a file pattern, any other a command looked up on PATH.
+# is not there, once each, on one line with a blank between them. A CHECK
+# that begins with / is a file pattern, any other a command on PATH.
 missing_packages() {
   local entry check absent=()
   for entry in "$@"; do
