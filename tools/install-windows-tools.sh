@@ -4,37 +4,25 @@
 # architecture), and groff, which renders the manual pages as the text
 # files that the Windows build ships. Does nothing when they are there
 # already; when they are missing and this does not run as root, or there is
-# no apt-get, it says so and ends with exit code 0 (the Windows tests then
-# report themselves as skipped). A failed installation ends with a non-zero
-# exit code.
+# no apt-get, it names them and ends with exit code 0 (the Windows tests
+# then report themselves as skipped). A failed installation ends with a
+# non-zero exit code.
 set -euo pipefail
 # shellcheck source=tools/lib/apt.sh
 . "$(dirname "${BASH_SOURCE[0]}")/lib/apt.sh"
 
-have_tools() {
-  command -v i686-w64-mingw32-g++ > /dev/null &&
-    command -v wine > /dev/null &&
-    command -v groff > /dev/null &&
-    dpkg-query -W -f='${Status}\n' wine32:i386 2> /dev/null | grep -q 'install ok installed'
-}
+# What the Windows tests need, each as a command or a file of its package:
+# /usr/lib/wine/wine is wine32's 32-bit loader.
+windows_needs=('i686-w64-mingw32-g++=mingw-w64' 'wine=wine' '/usr/lib/wine/wine=wine32:i386'
+  'groff=groff')
 
-if have_tools; then
+if [[ -z $(missing_packages "${windows_needs[@]}") ]]; then
   echo "windows tools: mingw-w64, wine and groff are installed"
   exit 0
 fi
-if [[ $(id -u) -ne 0 ]]; then
-  echo "windows tools: missing, and not root: not installing them"
-  exit 0
-fi
-if ! command -v apt-get > /dev/null || ! command -v dpkg > /dev/null; then
-  echo "windows tools: missing, and no apt-get here: not installing them"
-  exit 0
-fi
-
-echo "windows tools: installing mingw-w64, wine, wine32 and groff"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+# wine32 comes from the i386 architecture, which apt-get must know first.
+if [[ $(id -u) == 0 ]] && command -v dpkg > /dev/null &&
+  ! dpkg --print-foreign-architectures | grep -qx i386; then
   dpkg --add-architecture i386
 fi
-apt_get update -q
-apt_get install -y -q mingw-w64 wine wine32:i386 groff
-have_tools
+install_missing --if-root "windows tools" "${windows_needs[@]}"
