@@ -3,8 +3,9 @@
 # Debian system with debootstrap (nothing on it but the base packages),
 # clones this repository's committed HEAD into it, and runs there, as root,
 # the README's two commands (tools/run-samples.sh, tools/run-tests.sh), or
-# with --ci the continuous integration (.ci/run under CI=true, with the
-# specification folder ../shared copied beside the clone when there is one).
+# with --ci the continuous integration (.ci/run under CI=true; the folder
+# ../shared beside this tree, where there is one, is copied beside the clone,
+# as the continuous integration finds it).
 # They must install what they need on their own.
 #
 #   sudo tools/check-fresh-machine.sh [--ci] [FOLDER]
