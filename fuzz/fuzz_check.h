@@ -14,6 +14,7 @@
 #include "catalog/catalogue_output.h"
 #include "catalog/game_dir_list.h"
 #include "tests/support/catalogue_checks.h"
+#include "tests/support/console_text.h"
 #include "tests/support/memory_file_system.h"
 
 namespace vorlik::fuzz {
@@ -68,12 +69,7 @@ inline std::string CheckNewLinesHaveNoLineBreaks(const std::optional<std::string
 // in, the number of lines the destination received.
 inline std::string CheckCompleteRunOutput(const std::string& out, std::uint32_t count) {
   constexpr std::string_view kProgressStart = "\rRecord: ";
-  std::string progress;
-  for (std::uint32_t i = 1; i <= count; ++i) {
-    char line[32];
-    std::snprintf(line, sizeof line, "\rRecord: %05u  %c\r", i, "|/-\\"[i & 3]);
-    progress += line;
-  }
+  const std::string progress = testing::Progress(count);
   const std::size_t first = out.find(kProgressStart);
   if (count > 0 &&
       (first == std::string::npos || out.compare(first, progress.size(), progress) != 0))
@@ -81,7 +77,7 @@ inline std::string CheckCompleteRunOutput(const std::string& out, std::uint32_t 
   const std::size_t after = first == std::string::npos ? first : first + progress.size();
   if (after != std::string::npos && out.find(kProgressStart, after) != std::string::npos)
     return "more progress lines than records";
-  const std::string last = "Number of records processed: " + std::to_string(count) + "\n";
+  const std::string last = testing::Final(count);
   if (out.size() < last.size() || out.compare(out.size() - last.size(), last.size(), last) != 0)
     return "standard output does not end with \"" + last.substr(0, last.size() - 1) + "\"";
   return "";
@@ -143,14 +139,13 @@ inline void RequireWholeFiles(testing::Converter converter, const std::string& d
   RequireEmpty(testing::CheckDestination(converter, FileIn(before, destination),
                                          FileIn(after, destination),
                                          code == 0 || count == 0 ? count : count - 1, count));
-  const std::string paths = testing::CheckPathsIni(
-      FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"), code == 0, Catalogue().GameDirs);
-  if (!paths.empty() && paths_close_failed) {
-    RequireEmpty(testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"),
-                                        true, Catalogue().GameDirs));
-  } else {
-    RequireEmpty(paths);
-  }
+  const auto check_paths = [&](bool complete) {
+    return testing::CheckPathsIni(FileIn(before, "PATHS.INI"), FileIn(after, "PATHS.INI"), complete,
+                                  Catalogue().GameDirs);
+  };
+  std::string paths = check_paths(code == 0);
+  if (!paths.empty() && paths_close_failed) paths = check_paths(true);
+  RequireEmpty(paths);
   RequireEmpty(
       CheckNewLinesHaveNoLineBreaks(FileIn(before, destination), FileIn(after, destination)));
   RequireEmpty(CheckDirsHaveNoLineBreaks(Catalogue().GameDirs));
