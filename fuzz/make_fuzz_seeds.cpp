@@ -60,6 +60,7 @@ const std::vector<std::string>& ConditionSeeds() {
       "\0\x03\0\x02\0"s,    // the third read fails with EIO
       "\0\x02\0\x07\x01"s,  // the second close fails with ENOSPC
       "\0\x01\0\x04\x03"s,  // the first seek fails with ENOMEM
+      "\0\x02\0\x08\x06"s,  // the second lock finds its file held, for a moment
       "\x40\x04\0\x03\0"s,  // the fourth write, the console's included, fails
   };
   return seeds;
