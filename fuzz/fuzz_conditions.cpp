@@ -116,13 +116,13 @@ void RunUnderFuzzConditions(const FuzzedConverter& converter, std::string_view c
       converter.Kind, converter.Destination, before, memory, code, count,
       failure && failure->Call == testing::FsCall::kClose && failure->Path == "PATHS.INI");
 
-  // A lock that another run holds, or a lock call failed as if one did,
-  // has the run tell of its wait before it goes on.
-  const bool lock_held =
-      conditions.DestinationHeld || conditions.PathsIniHeld ||
-      (failure && failure->Call == FsCall::kLock && conditions.Error == EWOULDBLOCK);
   // With the console's writes failing, what it shows is not all there.
   if (!conditions.ConsoleCounted) {
+    // A lock that another run holds, or a lock call failed as if one did,
+    // has the run tell of its wait before it goes on.
+    const bool lock_held =
+        conditions.DestinationHeld || conditions.PathsIniHeld ||
+        (failure && failure->Call == FsCall::kLock && conditions.Error == EWOULDBLOCK);
     const std::string err = lock_held ? WithoutWaitingLines(memory.Err) : memory.Err;
     if (code == 0) {
       Require(err.empty() || err == converter.CompleteRunMessage, "a complete run reported " + err);

@@ -13,13 +13,14 @@ apt_get() {
 
 # What every build needs: the compiler, CMake and Ninja; the default
 # preset also GoogleTest (its tests are part of the build).
+cmake_needs=('cmake=cmake' 'ninja=ninja-build')
 # shellcheck disable=SC2034  # used by the scripts that source this file
-compile_needs=('g++=g++' 'cmake=cmake' 'ninja=ninja-build')
+compile_needs=('g++=g++' "${cmake_needs[@]}")
 # shellcheck disable=SC2034
 build_needs=("${compile_needs[@]}" '/usr/include/gtest/gtest.h=libgtest-dev')
 # The fuzzers: clang with its libFuzzer runtime, CMake and Ninja.
 # shellcheck disable=SC2034
-fuzz_needs=('clang++=clang' 'cmake=cmake' 'ninja=ninja-build'
+fuzz_needs=('clang++=clang' "${cmake_needs[@]}"
   '/usr/lib/llvm-*/lib/clang/*/lib/linux/libclang_rt.fuzzer-x86_64.a=libclang-rt-14-dev')
 
 # missing_packages CHECK=PACKAGE...: prints the PACKAGE of each CHECK that
