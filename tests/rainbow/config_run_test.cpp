@@ -172,6 +172,9 @@ TEST(PrismcatRun, ConfigTokensAndStatements) {
       {"an option token that ends the file is dropped",
        Sections(0, 4) + "[Database-Languages]\n<Path> = LANGS.DAT\n<Recordsize>=", Listed(0, 4),
        "Read config: Missing recordsize for table [Database-Languages]\n"},
+      {"an option token followed by a blank at the end of the file still needs its '='",
+       Sections(0, 4) + "[Database-Languages]\n<Path> = LANGS.DAT\n<Recordsize> ", "",
+       "Read config: Missing '=' sign in option <Recordsize>"},
       {"the file ends after '=': the empty value is applied",
        Sections(0, 4) + "[Database-Languages]\n<Path> = LANGS.DAT\n<Recordsize> =", Listed(0, 4),
        "Read config: Invalid recordsize 0 for table [Database-Languages] - allowed is 3 to "
@@ -243,6 +246,8 @@ TEST(PrismcatRun, ConfigRecordSizes) {
       {"the largest allowed size", progs_size("768"),
        Listed(0, 0) + ProgsListed("PROGS.DAT", 768) + Listed(2, 5), ""},
       {"no digits give 0, which counts as set", progs_size("abc"), Listed(0, 0), invalid("0")},
+      {"other white space before the digits is not skipped", progs_size("\"\v\f\r40\""),
+       Listed(0, 0), invalid("0")},
       {"too small", progs_size("2"), Listed(0, 0), invalid("2")},
       {"too large", progs_size("769"), Listed(0, 0), invalid("769")},
       {"negative", progs_size("-5"), Listed(0, 0), invalid("-5")},
