@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -44,13 +45,28 @@ class Z80StartRunTest : public ::testing::Test {
            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$Z80_RECORD.part\"\n"
            "mv \"$Z80_RECORD.part\" \"$Z80_RECORD\"\n";
     fs::permissions(fake, fs::perms::owner_all);
+    // A fake z80.exe that records nothing until the file that Z80_HOLD
+    // names appears (10 s at the most), so that it is still running when
+    // a z80start that does not wait for it has ended.
+    const fs::path holding = dir_ / "holding" / "z80.exe";
+    fs::create_directory(holding.parent_path());
+    std::ofstream(holding) << "#!/bin/sh\n"
+                              "i=0\n"
+                              "while [ ! -e \"$Z80_HOLD\" ] && [ $i -lt 100 ]; do\n"
+                              "  sleep 0.1; i=$((i + 1))\n"
+                              "done\n"
+                              "printf x > \"$Z80_RECORD\"\n";
+    fs::permissions(holding, fs::perms::owner_all);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
   // Runs z80start with `args` after its own name and PATH set to `path`,
   // waits until it and every program it started have ended, and gives its
-  // exit code; what it wrote to standard error is in Stderr().
-  int RunZ80Start(const Args& args, const std::string& path) {
+  // exit code; what it wrote to standard error is in Stderr(). `on_exit`,
+  // where given, is called as soon as z80start itself has ended, while what
+  // it started may still run.
+  int RunZ80Start(const Args& args, const std::string& path,
+                  const std::function<void()>& on_exit = nullptr) {
     Args all = {"z80start"};
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
@@ -58,7 +74,8 @@ class Z80StartRunTest : public ::testing::Test {
     argv.push_back(nullptr);
     std::string path_var = "PATH=" + path;
     std::string record_var = "Z80_RECORD=" + record_.string();
-    char* envp[] = {path_var.data(), record_var.data(), nullptr};
+    std::string hold_var = "Z80_HOLD=" + (dir_ / "release").string();
+    char* envp[] = {path_var.data(), record_var.data(), hold_var.data(), nullptr};
     int out[2];
     if (pipe(out) != 0) return -1;
     posix_spawn_file_actions_t actions;
@@ -77,6 +94,7 @@ class Z80StartRunTest : public ::testing::Test {
     }
     int status = 0;
     const bool exited = waitpid(pid, &status, 0) == pid && WIFEXITED(status);
+    if (on_exit) on_exit();
     // The end of the pipe: no process started from z80start is left.
     bool ended = false;
     pollfd wait_for_end = {out[0], POLLIN, 0};
@@ -138,6 +156,19 @@ TEST_F(Z80StartRunTest, NoEmulatorOnPathSaysWhyWithExitCodeOne) {
     EXPECT_EQ(RunZ80Start(args, empty_.string()), 1);
     EXPECT_EQ(Stderr(), "z80start: cannot start z80.exe: No such file or directory\n");
   }
+}
+
+// z80start ends as soon as z80.exe has been started, while z80.exe runs on.
+TEST_F(Z80StartRunTest, EndsWithoutWaitingForTheEmulator) {
+  bool running_after_our_end = false;
+  const int exit_code =
+      RunZ80Start({"game.z80"}, (dir_ / "holding").string() + ":/usr/bin:/bin", [&] {
+        running_after_our_end = !fs::exists(record_);
+        std::ofstream(dir_ / "release") << "";
+      });
+  EXPECT_EQ(exit_code, 0);
+  EXPECT_TRUE(running_after_our_end) << "z80start ended only after z80.exe had";
+  EXPECT_TRUE(fs::exists(record_)) << "z80.exe was not started";
 }
 
 TEST_F(Z80StartRunTest, TooLongTailStartsNothing) {
