@@ -507,6 +507,25 @@ TEST(DbfcatRun, ShortCodeDoesNotFindALongerOneBeginningWithIt) {
   EXPECT_EQ(dir.Read("WARABASE.DAT"), Line("Prefix", "", "12  ", " 48", "", "SI  ", "Eng"));
 }
 
+// CR, LF and 0x1A become blanks only where a text is written: in the line's
+// columns and in the directory that PATHS.INI gets. A code is looked up with
+// its CR as it stands (the code "B" and three blanks, met first, is not
+// it), and a directory loses its trailing blanks before its CR is blanked,
+// so that blank stays at its end.
+TEST(DbfcatRun, LineBreaksBecomeBlanksOnlyWhereTextsAreWritten) {
+  const std::string records = CodeRecord('P', "B", "Wrong Brook") +
+                              CodeRecord('P', "B\r", "Brook\r\nSoft") +
+                              FileEntryRecord('T', "RIVER", "GAMES\r");
+  ScratchDir dir;
+  WriteTables(dir, {{"", "Night\x1A Ferry", "B\r", "", "", "", "", "XRIVER"}}, records);
+  RunResult run = RunDbfcat(dir);
+  EXPECT_EQ(run.Stderr, "");
+  EXPECT_EQ(run.ExitCode, 0);
+  EXPECT_EQ(dir.Read("WARABASE.DAT"),
+            Line("Night  Ferry", "", "Brook  Soft", " 48", "RIVER   .TAP", "    ", "Eng"));
+  EXPECT_EQ(dir.Read("PATHS.INI"), "GameDir                = GAMES \r\n");
+}
+
 // Codes that ADDITION.DBF lacks are looked up among records of one kind
 // whose number is a power of two, as in a catalogue of exactly 16 or 32
 // publishers: each lookup ends, the missing code stays and the known ones
