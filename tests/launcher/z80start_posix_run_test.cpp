@@ -45,18 +45,6 @@ class Z80StartRunTest : public ::testing::Test {
            "for a in \"$@\"; do printf '%s\\0' \"$a\"; done > \"$Z80_RECORD.part\"\n"
            "mv \"$Z80_RECORD.part\" \"$Z80_RECORD\"\n";
     fs::permissions(fake, fs::perms::owner_all);
-    // A fake z80.exe that records nothing until the file that Z80_HOLD
-    // names appears (10 s at the most), so that it is still running when
-    // a z80start that does not wait for it has ended.
-    const fs::path holding = dir_ / "holding" / "z80.exe";
-    fs::create_directory(holding.parent_path());
-    std::ofstream(holding) << "#!/bin/sh\n"
-                              "i=0\n"
-                              "while [ ! -e \"$Z80_HOLD\" ] && [ $i -lt 100 ]; do\n"
-                              "  sleep 0.1; i=$((i + 1))\n"
-                              "done\n"
-                              "printf x > \"$Z80_RECORD\"\n";
-    fs::permissions(holding, fs::perms::owner_all);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
@@ -160,6 +148,18 @@ TEST_F(Z80StartRunTest, NoEmulatorOnPathSaysWhyWithExitCodeOne) {
 
 // z80start ends as soon as z80.exe has been started, while z80.exe runs on.
 TEST_F(Z80StartRunTest, EndsWithoutWaitingForTheEmulator) {
+  // A z80.exe that records nothing until the file that Z80_HOLD names
+  // appears (10 s at the most), so that it still runs when a z80start that
+  // does not wait for it has ended.
+  const fs::path holding = dir_ / "holding" / "z80.exe";
+  fs::create_directory(holding.parent_path());
+  std::ofstream(holding) << "#!/bin/sh\n"
+                            "i=0\n"
+                            "while [ ! -e \"$Z80_HOLD\" ] && [ $i -lt 100 ]; do\n"
+                            "  sleep 0.1; i=$((i + 1))\n"
+                            "done\n"
+                            "printf x > \"$Z80_RECORD\"\n";
+  fs::permissions(holding, fs::perms::owner_all);
   bool running_after_our_end = false;
   const int exit_code =
       RunZ80Start({"game.z80"}, (dir_ / "holding").string() + ":/usr/bin:/bin", [&] {
