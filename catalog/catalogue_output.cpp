@@ -52,13 +52,11 @@ int WriteWhole(int handle, std::string_view bytes) {
   return 0;
 }
 
-void WriteCatalogueLine(CatalogueOutput& output) {
+void WriteCatalogueLine(CatalogueOutput& output, std::string_view line) {
   // Only a line whose write has begun is finished for a stop signal: one
   // that came before it (while the tables were read or the record was
   // converted) ends the run without it.
   EndIfStopRequested();
-  char line[kCatalogueLineRoom];
-  const std::size_t length = FormatCatalogueLine(output.Entry, line);
   const int handle = output.Destination;
 
   // Without locks the lines of another run may have come in since the last
@@ -73,12 +71,12 @@ void WriteCatalogueLine(CatalogueOutput& output) {
   // A line is never left in part: after a failure, whatever of it was
   // stored is cut off again. A failed cut-back cannot be helped and is not
   // reported over the write's own error.
-  const int error = WriteWhole(handle, std::string_view(line, length));
+  const int error = WriteWhole(handle, line);
   if (error != 0) {
     Files().Truncate(handle, output.DestinationSize);
     FailSystem("Write to destination file", error);
   }
-  output.DestinationSize += static_cast<std::int64_t>(length);
+  output.DestinationSize += static_cast<std::int64_t>(line.size());
   EndIfStopRequested();
 }
 

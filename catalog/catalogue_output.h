@@ -34,9 +34,10 @@ void ResetCatalogue();
 // catalogue file `name` of the current directory, matched regardless of
 // case, as `output`'s destination.
 void OpenCatalogueFile(CatalogueOutput& output, const char* name);
-// Appends the output's entry as one whole line to its destination, then
-// ends the run if a stop signal arrived meanwhile.
-void WriteCatalogueLine(CatalogueOutput& output);
+// Appends `line` (an entry's line, as FormatCatalogueLine makes it) whole
+// to the output's destination, then ends the run if a stop signal arrived
+// meanwhile.
+void WriteCatalogueLine(CatalogueOutput& output, std::string_view line);
 // Writes all of `bytes` at the handle's position: the rest follows a write
 // that stored part of them. 0, or -errno; a write that stores nothing
 // counts as ENOSPC. What a failed call leaves stored is the caller's to undo.

@@ -24,14 +24,14 @@ constexpr struct EntryBytes {
 
 }  // namespace
 
-void AddGameDir(GameDirList& list, std::string_view text) {
+bool AddGameDir(GameDirList& list, std::string_view text) {
   // The text as an entry takes it; known already when offered before.
   const std::size_t taken = TextLength(text.data(), std::min(text.size(), kMaxGameDirLength));
   const auto* raw = reinterpret_cast<const unsigned char*>(text.data());
   std::size_t offered_slot = HashBytes(raw, taken) % kOfferedSlots;
   for (; list.OfferedSlots[offered_slot] != 0; offered_slot = (offered_slot + 1) % kOfferedSlots) {
     const char* known = list.Offered[list.OfferedSlots[offered_slot] - 1];
-    if (known[taken] == '\0' && std::memcmp(known, text.data(), taken) == 0) return;
+    if (known[taken] == '\0' && std::memcmp(known, text.data(), taken) == 0) return true;
   }
 
   char upper[kMaxGameDirLength + 1];
@@ -46,7 +46,7 @@ void AddGameDir(GameDirList& list, std::string_view text) {
     if (std::memcmp(list.Entries[list.Slots[slot] - 1], upper, taken + 1) == 0) break;
   }
   if (list.Slots[slot] == 0) {
-    if (list.Count == kMaxGameDirs) Fail("Too many different paths found - max is 254\n");
+    if (list.Count == kMaxGameDirs) return false;
     std::memcpy(list.Entries[list.Count], upper, taken + 1);
     ++list.Count;
     list.Slots[slot] = static_cast<std::uint8_t>(list.Count);
@@ -58,6 +58,11 @@ void AddGameDir(GameDirList& list, std::string_view text) {
     ++list.OfferedCount;
     list.OfferedSlots[offered_slot] = static_cast<std::uint16_t>(list.OfferedCount);
   }
+  return true;
+}
+
+void FailTooManyGameDirs() {
+  Fail("Too many different paths found - max is 254\n");
 }
 
 }  // namespace vorlik

@@ -37,8 +37,11 @@ struct GameDirList {
 };
 
 // Adds the upper-cased `text` (at most 67 characters are taken), its CR, LF
-// and 0x1A bytes blanked, unless an equal entry is there already; a 255th
-// distinct directory ends the run.
-void AddGameDir(GameDirList& list, std::string_view text);
+// and 0x1A bytes blanked, unless an equal entry is there already. False,
+// with the list unchanged, for a 255th distinct directory: the caller ends
+// the run with FailTooManyGameDirs where its messages belong.
+bool AddGameDir(GameDirList& list, std::string_view text);
+// Ends the run: a 255th distinct directory was offered.
+[[noreturn]] void FailTooManyGameDirs();
 
 }  // namespace vorlik

@@ -35,7 +35,8 @@ void ConvertMainRecord(PrismcatState& state, const MainRecord& record, Catalogue
   ++state.RecordCount;
   ShowProgress(state.Progress, state.RecordCount);
   FillCatalogueEntry(record, state.Tables, output.Entry);
-  WriteCatalogueLine(output);
+  char line[kCatalogueLineRoom];
+  WriteCatalogueLine(output, std::string_view(line, FormatCatalogueLine(output.Entry, line)));
 }
 
 }  // namespace

@@ -107,7 +107,9 @@ void ReadDirectoriesTable(RainbowCatalogue& catalogue, GameDirList& game_dirs) {
     const long n = catalogue.DirectoriesReader.Read(catalogue.TableRecord, record_size);
     if (n < 0) FailSystem("Read paths table", static_cast<int>(n));
     if (static_cast<std::size_t>(n) != record_size) break;
-    AddGameDir(game_dirs, TableRecordText(catalogue.TableRecord, record_size, kMaxGameDirLength));
+    if (!AddGameDir(game_dirs,
+                    TableRecordText(catalogue.TableRecord, record_size, kMaxGameDirLength)))
+      FailTooManyGameDirs();
   }
   catalogue.DirectoriesReader.Detach();
   catalogue.DirectoriesHandle = -1;

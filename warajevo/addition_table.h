@@ -252,8 +252,9 @@ class AdditionIndex {
 };
 
 // ADDITION.DBF as a run holds it: the file, and its records past the
-// header, read whole at the first lookup that needs them (longer records
-// cut to their known bytes in place) with the index over them.
+// header, read whole when the first record with a key that is not blank
+// needs them (longer records cut to their known bytes in place), with the
+// index over them. A run whose keys are all blank never reads it.
 struct AdditionTable {
   int Handle = -1;
   std::int64_t Size = 0;  // at its open: nothing past it is read
@@ -267,18 +268,5 @@ struct AdditionTable {
 void LoadAdditionTable(AdditionTable& table);
 // Ends the run: a key table's memory could not be had.
 [[noreturn]] void FailAdditionIndex();
-
-// Looks `key` up: the matching record (kAdditionRecordSize bytes), or
-// nullptr. A key of blanks only finds nothing and touches no file; the
-// first lookup that does reads the table, and a failure to read it or to
-// index it ends the run.
-inline const unsigned char* LookupAddition(AdditionTable& table, const AdditionKey& key) {
-  if (key.Blank) return nullptr;
-  if (!table.Loaded) LoadAdditionTable(table);
-  const std::int64_t found = table.Index.Find(key);
-  if (found == -ENOMEM) FailAdditionIndex();
-  if (found == AdditionIndex::kNotFound) return nullptr;
-  return table.Index.Record(static_cast<std::size_t>(found));
-}
 
 }  // namespace vorlik

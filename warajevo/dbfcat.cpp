@@ -1,6 +1,7 @@
 #include "warajevo/dbfcat.h"
 
 #include <iterator>
+#include <string_view>
 
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
@@ -20,44 +21,104 @@ int OpenSource(const char* name, const char* action, std::int64_t& size) {
   return handle;
 }
 
-// Each record in turn: its progress line, its entry and its catalogue line.
+// What the helper thread converts with: the run's state (the tables and the
+// batch) and the catalogue output, whose entry and game directories only
+// the helper touches until it has stopped.
+struct BatchWork {
+  DbfcatState& State;
+  CatalogueOutput& Output;
+};
+
+// Converts record `item` of the batch into its line, on the helper thread.
 // The lookups' slots and records lie anywhere in tables of many megabytes,
 // and a miss costs about as much as the rest of the record's conversion; so
 // the slots of the next record's keys are asked for while this one is
-// converted, when the reader already holds that record, and its records
-// before its progress line goes to the system. Its keys, taken then, serve
-// its lookups too: they are views into the reader's buffer, which keeps
-// that record where it stands until it has been read. A fetch outlives the
-// system calls between it and its use.
+// converted, and this one's records before its lookups. The next record's
+// keys, taken then, serve its lookups too: they are views into the
+// reader's buffer, which keeps the batch where it stands until all of it
+// is written. False, with the outcome noted, for a record that the run
+// must act on first.
+bool ConvertBatchRecord(void* context, std::size_t item) {
+  BatchWork& work = *static_cast<BatchWork*>(context);
+  const SoftwareTable& software = work.State.Software;
+  const AdditionIndex& index = work.State.Addition.Index;
+  RecordBatch& batch = work.State.Batch;
+  RecordBatch::Converted& converted = batch.Records[item];
+  const RecordKeys keys =
+      batch.NextKeysOf == item ? batch.NextKeys : KeysOf(software, converted.Record);
+  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
+    if (const unsigned char* found = index.RecordToFetch(keys.Keys[i])) {
+      // A record may reach into the next cache line.
+      __builtin_prefetch(found);
+      __builtin_prefetch(found + kAdditionRecordSize - 1);
+    }
+  }
+  if (item + 1 < batch.Count) {
+    batch.NextKeys = KeysOf(software, batch.Records[item + 1].Record);
+    batch.NextKeysOf = item + 1;
+    for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
+      if (const void* slot = index.SlotToFetch(batch.NextKeys.Keys[i])) __builtin_prefetch(slot);
+    }
+  }
+  converted.Outcome = ConvertSoftwareRecord(software, converted.Record, keys, work.State.Addition,
+                                            work.Output.Entry, work.Output.GameDirs);
+  if (converted.Outcome != RecordOutcome::kConverted) return false;
+  converted.Length = static_cast<std::uint16_t>(FormatCatalogueLine(work.Output.Entry, converted.Line));
+  return true;
+}
+
+// What a record that the helper declined needs: the addition table read
+// (the record is then converted again), or the end of the run.
+void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
+  switch (outcome) {
+    case RecordOutcome::kNeedsAdditionTable:
+      LoadAdditionTable(state.Addition);
+      return;
+    case RecordOutcome::kNoIndexMemory:
+      FailAdditionIndex();
+    case RecordOutcome::kTooManyGameDirs:
+      FailTooManyGameDirs();
+    case RecordOutcome::kConverted:
+      return;
+  }
+}
+
+// Each record in turn: its progress line, and its catalogue line. The
+// records come in batches, all that the reader holds whole without another
+// read; the helper converts a batch while this thread writes its lines, so
+// the conversion runs beside the two system calls of each record. Every
+// read, message and end of the run stays here, in record order: a batch is
+// read only when the lines before it are written, as one record at a time
+// would be, and the helper leaves each record that needs more (the addition
+// table, or an end) to this thread, at that record's turn.
 void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   SoftwareTable& software = state.Software;
-  const AdditionIndex& index = state.Addition.Index;
-  RecordKeys keys;
-  bool have_keys = false;
-  while (const unsigned char* record = ReadSoftwareRecord(software)) {
-    if (!have_keys) keys = KeysOf(software, record);
-    for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
-      if (const unsigned char* found = index.RecordToFetch(keys.Keys[i])) {
-        // A record may reach into the next cache line.
-        __builtin_prefetch(found);
-        __builtin_prefetch(found + kAdditionRecordSize - 1);
-      }
+  RecordBatch& batch = state.Batch;
+  WorkerThread& converter = state.Converter;
+  BatchWork work{state, output};
+  converter.Start(ConvertBatchRecord, &work);
+  while (const unsigned char* first = ReadSoftwareRecord(software)) {
+    batch.Count = 0;
+    batch.NextKeysOf = kMaxBatchRecords;
+    batch.Records[batch.Count++].Record = first;
+    while (batch.Count < kMaxBatchRecords) {
+      const unsigned char* held = TakeHeldSoftwareRecord(software);
+      if (held == nullptr) break;
+      batch.Records[batch.Count++].Record = held;
     }
-    RecordKeys next_keys;
-    const unsigned char* next = PeekSoftwareRecord(software);
-    have_keys = next != nullptr;
-    if (have_keys) {
-      next_keys = KeysOf(software, next);
-      for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
-        if (const void* slot = index.SlotToFetch(next_keys.Keys[i])) __builtin_prefetch(slot);
+    converter.Post(0, batch.Count);
+    for (std::size_t i = 0; i < batch.Count; ++i) {
+      ++state.RecordCount;
+      ShowProgress(state.Progress, state.RecordCount);
+      while (!converter.WaitFor(i)) {
+        ActOnOutcome(state, batch.Records[i].Outcome);
+        converter.Post(i, batch.Count);
       }
+      const RecordBatch::Converted& converted = batch.Records[i];
+      WriteCatalogueLine(output, std::string_view(converted.Line, converted.Length));
     }
-    ++state.RecordCount;
-    ShowProgress(state.Progress, state.RecordCount);
-    ConvertSoftwareRecord(software, record, keys, state.Addition, output.Entry, output.GameDirs);
-    WriteCatalogueLine(output);
-    keys = next_keys;
   }
+  converter.Stop();
 }
 
 }  // namespace
@@ -74,6 +135,8 @@ void ResetDbfcatState() {
 
 void CloseAllDbfcat() {
   DbfcatState& state = Dbfcat();
+  // The helper reads the tables' bytes: it ends before they go.
+  state.Converter.Stop();
   if (state.Software.Handle >= 0) {
     Files().Close(state.Software.Handle);
     state.Software.Handle = -1;

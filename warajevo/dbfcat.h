@@ -4,19 +4,48 @@
 // in-process and start the next one afresh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
+#include "catalog/catalogue_entry.h"
 #include "catalog/progress.h"
+#include "platform/worker_thread.h"
 #include "warajevo/addition_table.h"
 #include "warajevo/software_table.h"
 
 namespace vorlik {
+
+// The most records of one batch: those that the reader's buffer of 64 KiB
+// holds whole, at 150 bytes or more a record, and the one put together
+// before them.
+inline constexpr std::size_t kMaxBatchRecords = 512;
+
+// Records that the reader held whole when the first of them was read,
+// converted on the helper thread while the lines before them are written.
+// Only the helper writes a record's outcome and line until the run has
+// waited for it.
+struct RecordBatch {
+  struct Converted {
+    const unsigned char* Record = nullptr;
+    RecordOutcome Outcome = RecordOutcome::kConverted;
+    std::uint16_t Length = 0;
+    char Line[kCatalogueLineRoom];
+  };
+  std::size_t Count = 0;
+  Converted Records[kMaxBatchRecords];
+  // The helper's: the keys of the record it converts next, when it made
+  // them with the record before (to fetch that record's slots ahead).
+  RecordKeys NextKeys;
+  std::size_t NextKeysOf = kMaxBatchRecords;
+};
 
 struct DbfcatState {
   SoftwareTable Software;
   AdditionTable Addition;
   std::uint32_t RecordCount = 0;
   ProgressLine Progress;
+  RecordBatch Batch;
+  WorkerThread Converter;
 };
 
 // The state of the run; the entry and CloseAll reach it here, everything

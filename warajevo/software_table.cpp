@@ -117,16 +117,16 @@ std::size_t StoredRecordLength(const SoftwareTable& table) {
 
 }  // namespace
 
-const unsigned char* PeekSoftwareRecord(const SoftwareTable& table) {
-  const unsigned char* bytes = table.Reader.Peek(StoredRecordLength(table));
-  return bytes != nullptr && bytes[0] != kEndMarker ? bytes + 1 : nullptr;
+const unsigned char* TakeHeldSoftwareRecord(SoftwareTable& table) {
+  const std::size_t length = StoredRecordLength(table);
+  const unsigned char* bytes = table.Reader.Peek(length);
+  if (bytes == nullptr || bytes[0] == kEndMarker) return nullptr;
+  return table.Reader.Take(length) + 1;
 }
 
 const unsigned char* ReadSoftwareRecord(SoftwareTable& table) {
   // Most records lie whole in the reader's buffer and are used there.
-  if (PeekSoftwareRecord(table) != nullptr) {
-    return table.Reader.Take(StoredRecordLength(table)) + 1;
-  }
+  if (const unsigned char* held = TakeHeldSoftwareRecord(table)) return held;
   unsigned char flag = 0;
   long n = table.Reader.Read(&flag, 1);
   if (n == 1) {
@@ -240,16 +240,23 @@ RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record) {
   return keys;
 }
 
-void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,
-                           const RecordKeys& keys, AdditionTable& addition, CatalogueEntry& entry,
-                           GameDirList& game_dirs) {
+RecordOutcome ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,
+                                    const RecordKeys& keys, AdditionTable& addition,
+                                    CatalogueEntry& entry, GameDirList& game_dirs) {
   const std::string_view title = FieldOf(table, record, kPunoime);
   const std::string_view year = FieldOf(table, record, kGodiste);
   const std::string_view memory = ColumnText(FieldOf(table, record, kKompjuter), 4);
   const bool big = memory == "128 " || memory == "+2  " || memory == "+3  ";
-  const unsigned char* found[std::size(kRecordLookups)];
-  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i)
-    found[i] = LookupAddition(addition, keys.Keys[i]);
+  // A key of blanks finds nothing and needs no table.
+  const unsigned char* found[std::size(kRecordLookups)] = {};
+  for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
+    const AdditionKey& key = keys.Keys[i];
+    if (key.Blank) continue;
+    if (!addition.Loaded) return RecordOutcome::kNeedsAdditionTable;
+    const std::int64_t at = addition.Index.Find(key);
+    if (at == -ENOMEM) return RecordOutcome::kNoIndexMemory;
+    if (at != AdditionIndex::kNotFound) found[i] = addition.Index.Record(static_cast<std::size_t>(at));
+  }
 
   SetColumn(entry.Title, title, 30);
   SetColumn(entry.Year, year, 4);
@@ -260,7 +267,9 @@ void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* reco
   if (!ReplaceCode(found[2], entry.Language, 3)) SetColumn(entry.Language, "Eng");
   SetFileEntry(found[3], entry.FileName);
   const std::string_view directory = DirectoryOf(found[3]);
-  if (!directory.empty()) AddGameDir(game_dirs, directory);
+  if (!directory.empty() && !AddGameDir(game_dirs, directory))
+    return RecordOutcome::kTooManyGameDirs;
+  return RecordOutcome::kConverted;
 }
 
 }  // namespace vorlik

@@ -63,10 +63,11 @@ void ReadSoftwareHeader(SoftwareTable& table);
 // until the record after them is read.
 const unsigned char* ReadSoftwareRecord(SoftwareTable& table);
 
-// The known bytes of the record that the next ReadSoftwareRecord gives, when
-// the reader's buffer already holds it whole, or nullptr; nothing is read.
-// They stay valid until the record after that one is read.
-const unsigned char* PeekSoftwareRecord(const SoftwareTable& table);
+// The known bytes of the next record when the reader's buffer already
+// holds it whole, taken as ReadSoftwareRecord would take them; nullptr,
+// with nothing taken, when a read is needed or the end marker is next.
+// They stay valid until a read refills the buffer.
+const unsigned char* TakeHeldSoftwareRecord(SoftwareTable& table);
 
 // The four lookups of a record in ADDITION.DBF, in the order the conversion
 // asks them.
@@ -82,11 +83,22 @@ struct RecordKeys {
 
 RecordKeys KeysOf(const SoftwareTable& table, const unsigned char* record);
 
+// How the conversion of a record ended. Only kConverted fills the entry;
+// each of the others leaves the run something to do first (read the
+// addition table, then convert the record again) or to end with.
+enum class RecordOutcome : std::uint8_t {
+  kConverted,
+  kNeedsAdditionTable,  // a key is not blank and the table is not read yet
+  kNoIndexMemory,       // a key table of the index could not be had
+  kTooManyGameDirs,     // the file entry's directory would be the 255th
+};
+
 // Fills the catalogue entry from `record`, whose lookup keys are `keys`,
 // with the texts that ADDITION.DBF gives, and offers the file entry's
-// directory to `game_dirs`.
-void ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,
-                           const RecordKeys& keys, AdditionTable& addition, CatalogueEntry& entry,
-                           GameDirList& game_dirs);
+// directory to `game_dirs`. It reads no file and ends nothing, so that it
+// can run on the helper thread.
+RecordOutcome ConvertSoftwareRecord(const SoftwareTable& table, const unsigned char* record,
+                                    const RecordKeys& keys, AdditionTable& addition,
+                                    CatalogueEntry& entry, GameDirList& game_dirs);
 
 }  // namespace vorlik

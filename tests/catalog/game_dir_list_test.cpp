@@ -6,14 +6,12 @@
 #include <string_view>
 
 #include "catalog/paths_ini.h"
-#include "tests/support/in_process_run.h"
 
 namespace vorlik {
 namespace {
 
 class GameDirListTest : public ::testing::Test {
  protected:
-  testing::InProcess in_process;
   GameDirList list;
 };
 
@@ -98,7 +96,8 @@ TEST_F(GameDirListTest, FullListAcceptsKnownTextsOnly) {
   for (int i = 0; i < 254; ++i) AddGameDir(list, "D" + std::to_string(i));
   AddGameDir(list, "d17");
   EXPECT_EQ(list.Count, 254u);
-  EXPECT_EQ(in_process.Run([&] { AddGameDir(list, "D254"); }), 1) << "a 255th directory";
+  EXPECT_FALSE(AddGameDir(list, "D254")) << "a 255th directory";
+  EXPECT_TRUE(AddGameDir(list, "D253")) << "a known one";
   EXPECT_EQ(list.Count, 254u);
 }
 

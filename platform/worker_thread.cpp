@@ -1,0 +1,162 @@
+#include "platform/worker_thread.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <new>
+#include <thread>
+
+#ifndef _WIN32
+#include <csignal>
+#include <pthread.h>
+#endif
+
+namespace vorlik {
+
+// What the two threads share. `Done` and `Waiting` are read without the
+// lock on the fast path: the calling thread looks at `Done` before it
+// sleeps, and the helper wakes it only when it said it sleeps.
+struct WorkerThread::Shared {
+  std::mutex Lock;
+  std::condition_variable Posted;   // the helper waits here for items
+  std::condition_variable Advanced; // the calling thread waits here
+  std::thread Thread;
+  // Under the lock: the items of the last post, its number, and the end.
+  std::size_t First = 0;
+  std::size_t End = 0;
+  std::size_t Posts = 0;
+  bool Declined = false;  // the item at Done was declined
+  bool Stopping = false;
+  // The items before Done are done.
+  std::atomic<std::size_t> Done{0};
+  std::atomic<bool> Waiting{false};
+  std::atomic<bool> StopNow{false};
+};
+
+WorkerThread::WorkerThread() = default;
+
+WorkerThread::~WorkerThread() {
+  Stop();
+}
+
+WorkerThread::WorkerThread(WorkerThread&& other) noexcept
+    : work_(other.work_),
+      context_(other.context_),
+      shared_(std::move(other.shared_)),
+      inline_done_(other.inline_done_) {}
+
+WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
+  if (this != &other) {
+    Stop();
+    work_ = other.work_;
+    context_ = other.context_;
+    shared_ = std::move(other.shared_);
+    inline_done_ = other.inline_done_;
+  }
+  return *this;
+}
+
+void WorkerThread::Start(WorkFunction work, void* context) {
+  Stop();
+  work_ = work;
+  context_ = context;
+  inline_done_ = 0;
+  std::unique_ptr<Shared> shared(new (std::nothrow) Shared);
+  if (!shared) return;
+#ifndef _WIN32
+  // The helper inherits the signal mask of the thread that makes it: with
+  // every signal blocked there, each stop signal goes to this thread.
+  sigset_t all, before;
+  sigfillset(&all);
+  pthread_sigmask(SIG_SETMASK, &all, &before);
+#endif
+  try {
+    shared->Thread = std::thread(RunHelper, work, context, shared.get());
+  } catch (...) {
+    // No thread (std::system_error) or no memory for its start
+    // (std::bad_alloc): the items are done inline.
+  }
+#ifndef _WIN32
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+#endif
+  if (shared->Thread.joinable()) shared_ = std::move(shared);
+}
+
+void WorkerThread::Post(std::size_t first, std::size_t end) {
+  if (!shared_) {
+    std::size_t item = first;
+    while (item < end && work_(context_, item)) ++item;
+    inline_done_ = item;
+    return;
+  }
+  Shared& shared = *shared_;
+  {
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    shared.First = first;
+    shared.End = end;
+    shared.Declined = false;
+    shared.Done.store(first);
+    ++shared.Posts;
+  }
+  shared.Posted.notify_one();
+}
+
+bool WorkerThread::WaitFor(std::size_t item) {
+  if (!shared_) return item < inline_done_;
+  Shared& shared = *shared_;
+  if (shared.Done.load(std::memory_order_acquire) > item) return true;
+  std::unique_lock<std::mutex> hold(shared.Lock);
+  shared.Waiting.store(true);
+  shared.Advanced.wait(hold, [&] { return shared.Done.load() > item || shared.Declined; });
+  shared.Waiting.store(false);
+  return shared.Done.load() > item;
+}
+
+void WorkerThread::Stop() {
+  if (!shared_) return;
+  Shared& shared = *shared_;
+  {
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    shared.Stopping = true;
+    shared.StopNow.store(true);
+  }
+  shared.Posted.notify_one();
+  shared.Thread.join();
+  shared_.reset();
+}
+
+void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_state) {
+  Shared& shared = *shared_state;
+  std::size_t taken = 0;  // the number of the last post taken
+  std::unique_lock<std::mutex> hold(shared.Lock);
+  for (;;) {
+    shared.Posted.wait(hold, [&] { return shared.Stopping || shared.Posts != taken; });
+    if (shared.Stopping) return;
+    taken = shared.Posts;
+    std::size_t item = shared.First;
+    const std::size_t end = shared.End;
+    hold.unlock();
+    bool declined = false;
+    for (; item < end && !shared.StopNow.load(std::memory_order_relaxed); ++item) {
+      if (!work(context, item)) {
+        declined = true;
+        break;
+      }
+      // Sequentially consistent, with the store of Waiting: either the
+      // calling thread sees this item done before it sleeps, or this
+      // thread sees it sleeping and wakes it.
+      shared.Done.store(item + 1);
+      if (shared.Waiting.load()) {
+        std::lock_guard<std::mutex> wake(shared.Lock);
+        shared.Advanced.notify_one();
+      }
+    }
+    hold.lock();
+    if (declined) {
+      shared.Declined = true;
+      shared.Advanced.notify_one();
+    }
+  }
+}
+
+}  // namespace vorlik

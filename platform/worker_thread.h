@@ -1,0 +1,63 @@
+// A helper thread that works through numbered items in order, ahead of the
+// thread that uses what each item leaves behind.
+//
+// A converter's writes are two system calls a record that nothing can make
+// shorter; the conversion of the records between them can run at the same
+// time on another processor. The helper does the work of each item through
+// the function it is started with, and the calling thread waits for an item
+// only when it has caught up with the helper.
+//
+// The helper touches no file and ends no run: each item's outcome is left
+// in the caller's own storage, and an item that the work function declines
+// (it returns false) stops the helper there until the caller posts the
+// items again, once it has done what the item needed. So every file access,
+// message and end of the run stays on the calling thread, in the order the
+// items give. Where no thread can be had (a process limit, no memory for
+// its state), Post does the items itself before it returns, with the same
+// outcomes.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+namespace vorlik {
+
+class WorkerThread {
+ public:
+  // Does item `item` for `context`: true when it is done, false to decline it.
+  using WorkFunction = bool (*)(void* context, std::size_t item);
+
+  WorkerThread();
+  ~WorkerThread();
+  WorkerThread(WorkerThread&& other) noexcept;
+  // Stops this helper first.
+  WorkerThread& operator=(WorkerThread&& other) noexcept;
+
+  // Starts the helper for `work` on `context`. The helper receives no
+  // signal: a stop signal reaches the calling thread, and interrupts its
+  // blocking calls, as it would without the helper.
+  void Start(WorkFunction work, void* context);
+  // Items `first` up to `end` (not included) to be done in order. The
+  // items of the post before must all be done or one declined.
+  void Post(std::size_t first, std::size_t end);
+  // Waits until `item` is done (true) or the helper declined it (false).
+  // Items are waited for in order.
+  bool WaitFor(std::size_t item);
+  // Ends the helper once the item it is on is done, and waits for it; safe
+  // before Start and more than once. The items not done stay undone.
+  void Stop();
+
+ private:
+  struct Shared;
+  static void RunHelper(WorkFunction work, void* context, Shared* shared);
+
+  WorkFunction work_ = nullptr;
+  void* context_ = nullptr;
+  // The helper's state; nullptr when the items are done inline.
+  std::unique_ptr<Shared> shared_;
+  // Inline: the items before this one are done, and this one was declined
+  // when it is below the end of the last post.
+  std::size_t inline_done_ = 0;
+};
+
+}  // namespace vorlik
