@@ -7,8 +7,9 @@
 #include <thread>
 
 #ifndef _WIN32
-#include <csignal>
 #include <pthread.h>
+
+#include <csignal>
 #endif
 
 namespace vorlik {
@@ -18,16 +19,15 @@ namespace vorlik {
 // sleeps, and the helper wakes it only when it said it sleeps.
 struct WorkerThread::Shared {
   std::mutex Lock;
-  std::condition_variable Posted;   // the helper waits here for items
-  std::condition_variable Advanced; // the calling thread waits here
+  std::condition_variable Added;     // the helper waits here for items
+  std::condition_variable Advanced;  // the calling thread waits here
   std::thread Thread;
-  // Under the lock: the items of the last post, its number, and the end.
-  std::size_t First = 0;
+  // Under the lock: the end of the items added, whether the item at Done
+  // was declined, and whether the helper is to end.
   std::size_t End = 0;
-  std::size_t Posts = 0;
-  bool Declined = false;  // the item at Done was declined
+  bool Declined = false;
   bool Stopping = false;
-  // The items before Done are done.
+  // The items before Done are done; only the helper moves it.
   std::atomic<std::size_t> Done{0};
   std::atomic<bool> Waiting{false};
   std::atomic<bool> StopNow{false};
@@ -43,7 +43,9 @@ WorkerThread::WorkerThread(WorkerThread&& other) noexcept
     : work_(other.work_),
       context_(other.context_),
       shared_(std::move(other.shared_)),
-      inline_done_(other.inline_done_) {}
+      inline_done_(other.inline_done_),
+      inline_end_(other.inline_end_),
+      inline_declined_(other.inline_declined_) {}
 
 WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
   if (this != &other) {
@@ -52,6 +54,8 @@ WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
     context_ = other.context_;
     shared_ = std::move(other.shared_);
     inline_done_ = other.inline_done_;
+    inline_end_ = other.inline_end_;
+    inline_declined_ = other.inline_declined_;
   }
   return *this;
 }
@@ -61,6 +65,8 @@ void WorkerThread::Start(WorkFunction work, void* context) {
   work_ = work;
   context_ = context;
   inline_done_ = 0;
+  inline_end_ = 0;
+  inline_declined_ = false;
   std::unique_ptr<Shared> shared(new (std::nothrow) Shared);
   if (!shared) return;
 #ifndef _WIN32
@@ -82,23 +88,29 @@ void WorkerThread::Start(WorkFunction work, void* context) {
   if (shared->Thread.joinable()) shared_ = std::move(shared);
 }
 
-void WorkerThread::Post(std::size_t first, std::size_t end) {
+void WorkerThread::DoInline() {
+  if (inline_declined_) return;
+  while (inline_done_ < inline_end_) {
+    if (!work_(context_, inline_done_, inline_end_)) {
+      inline_declined_ = true;
+      return;
+    }
+    ++inline_done_;
+  }
+}
+
+void WorkerThread::Add(std::size_t end) {
   if (!shared_) {
-    std::size_t item = first;
-    while (item < end && work_(context_, item)) ++item;
-    inline_done_ = item;
+    inline_end_ = end;
+    DoInline();
     return;
   }
   Shared& shared = *shared_;
   {
     std::lock_guard<std::mutex> hold(shared.Lock);
-    shared.First = first;
     shared.End = end;
-    shared.Declined = false;
-    shared.Done.store(first);
-    ++shared.Posts;
   }
-  shared.Posted.notify_one();
+  shared.Added.notify_one();
 }
 
 bool WorkerThread::WaitFor(std::size_t item) {
@@ -112,6 +124,20 @@ bool WorkerThread::WaitFor(std::size_t item) {
   return shared.Done.load() > item;
 }
 
+void WorkerThread::Retry() {
+  if (!shared_) {
+    inline_declined_ = false;
+    DoInline();
+    return;
+  }
+  Shared& shared = *shared_;
+  {
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    shared.Declined = false;
+  }
+  shared.Added.notify_one();
+}
+
 void WorkerThread::Stop() {
   if (!shared_) return;
   Shared& shared = *shared_;
@@ -120,25 +146,25 @@ void WorkerThread::Stop() {
     shared.Stopping = true;
     shared.StopNow.store(true);
   }
-  shared.Posted.notify_one();
+  shared.Added.notify_one();
   shared.Thread.join();
   shared_.reset();
 }
 
 void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_state) {
   Shared& shared = *shared_state;
-  std::size_t taken = 0;  // the number of the last post taken
   std::unique_lock<std::mutex> hold(shared.Lock);
   for (;;) {
-    shared.Posted.wait(hold, [&] { return shared.Stopping || shared.Posts != taken; });
+    shared.Added.wait(hold, [&] {
+      return shared.Stopping || (!shared.Declined && shared.Done.load() < shared.End);
+    });
     if (shared.Stopping) return;
-    taken = shared.Posts;
-    std::size_t item = shared.First;
+    std::size_t item = shared.Done.load();
     const std::size_t end = shared.End;
     hold.unlock();
     bool declined = false;
     for (; item < end && !shared.StopNow.load(std::memory_order_relaxed); ++item) {
-      if (!work(context, item)) {
+      if (!work(context, item, end)) {
         declined = true;
         break;
       }

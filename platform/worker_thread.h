@@ -24,8 +24,10 @@ namespace vorlik {
 
 class WorkerThread {
  public:
-  // Does item `item` for `context`: true when it is done, false to decline it.
-  using WorkFunction = bool (*)(void* context, std::size_t item);
+  // Does item `item` for `context`, where the items added so far end at
+  // `end` (so the ones before it may be looked at ahead): true when it is
+  // done, false to decline it.
+  using WorkFunction = bool (*)(void* context, std::size_t item, std::size_t end);
 
   WorkerThread();
   ~WorkerThread();
@@ -33,16 +35,18 @@ class WorkerThread {
   // Stops this helper first.
   WorkerThread& operator=(WorkerThread&& other) noexcept;
 
-  // Starts the helper for `work` on `context`. The helper receives no
-  // signal: a stop signal reaches the calling thread, and interrupts its
-  // blocking calls, as it would without the helper.
+  // Starts the helper for `work` on `context`, with no items yet. The
+  // helper receives no signal: a stop signal reaches the calling thread,
+  // and interrupts its blocking calls, as it would without the helper.
   void Start(WorkFunction work, void* context);
-  // Items `first` up to `end` (not included) to be done in order. The
-  // items of the post before must all be done or one declined.
-  void Post(std::size_t first, std::size_t end);
+  // The items up to `end` (not included) may be done, in order, after
+  // those added before.
+  void Add(std::size_t end);
   // Waits until `item` is done (true) or the helper declined it (false).
   // Items are waited for in order.
   bool WaitFor(std::size_t item);
+  // The item declined is to be done again, and the ones after it.
+  void Retry();
   // Ends the helper once the item it is on is done, and waits for it; safe
   // before Start and more than once. The items not done stay undone.
   void Stop();
@@ -50,14 +54,19 @@ class WorkerThread {
  private:
   struct Shared;
   static void RunHelper(WorkFunction work, void* context, Shared* shared);
+  // Inline: does the items from inline_done_ up to inline_end_ until one
+  // is declined, unless one is declined and not retried yet.
+  void DoInline();
 
   WorkFunction work_ = nullptr;
   void* context_ = nullptr;
   // The helper's state; nullptr when the items are done inline.
   std::unique_ptr<Shared> shared_;
-  // Inline: the items before this one are done, and this one was declined
-  // when it is below the end of the last post.
+  // Inline: the items before inline_done_ are done, up to inline_end_
+  // added; the item at inline_done_ was declined when inline_declined_.
   std::size_t inline_done_ = 0;
+  std::size_t inline_end_ = 0;
+  bool inline_declined_ = false;
 };
 
 }  // namespace vorlik

@@ -22,30 +22,30 @@ int OpenSource(const char* name, const char* action, std::int64_t& size) {
 }
 
 // What the helper thread converts with: the run's state (the tables and the
-// batch) and the catalogue output, whose entry and game directories only
+// ring) and the catalogue output, whose entry and game directories only
 // the helper touches until it has stopped.
-struct BatchWork {
+struct RingWork {
   DbfcatState& State;
   CatalogueOutput& Output;
 };
 
-// Converts record `item` of the batch into its line, on the helper thread.
-// The lookups' slots and records lie anywhere in tables of many megabytes,
-// and a miss costs about as much as the rest of the record's conversion; so
+// Converts record `number` into its line, on the helper thread. The
+// lookups' slots and records lie anywhere in tables of many megabytes, and
+// a miss costs about as much as the rest of the record's conversion; so
 // the slots of the next record's keys are asked for while this one is
-// converted, and this one's records before its lookups. The next record's
-// keys, taken then, serve its lookups too: they are views into the
-// reader's buffer, which keeps the batch where it stands until all of it
-// is written. False, with the outcome noted, for a record that the run
-// must act on first.
-bool ConvertBatchRecord(void* context, std::size_t item) {
-  BatchWork& work = *static_cast<BatchWork*>(context);
+// converted (when the next is taken already), and this one's records
+// before its lookups. The next record's keys, taken then, serve its
+// lookups too: they are views into the reader's buffer, which keeps every
+// record taken where it stands until its line is written. False, with the
+// outcome noted, for a record that the run must act on first.
+bool ConvertRingRecord(void* context, std::size_t number, std::size_t taken) {
+  RingWork& work = *static_cast<RingWork*>(context);
   const SoftwareTable& software = work.State.Software;
   const AdditionIndex& index = work.State.Addition.Index;
-  RecordBatch& batch = work.State.Batch;
-  RecordBatch::Converted& converted = batch.Records[item];
+  RecordRing& ring = work.State.Ring;
+  RecordRing::Converted& converted = ring.Of(number);
   const RecordKeys keys =
-      batch.NextKeysOf == item ? batch.NextKeys : KeysOf(software, converted.Record);
+      ring.NextKeysOf == number ? ring.NextKeys : KeysOf(software, converted.Record);
   for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
     if (const unsigned char* found = index.RecordToFetch(keys.Keys[i])) {
       // A record may reach into the next cache line.
@@ -53,17 +53,18 @@ bool ConvertBatchRecord(void* context, std::size_t item) {
       __builtin_prefetch(found + kAdditionRecordSize - 1);
     }
   }
-  if (item + 1 < batch.Count) {
-    batch.NextKeys = KeysOf(software, batch.Records[item + 1].Record);
-    batch.NextKeysOf = item + 1;
+  if (number + 1 < taken) {
+    ring.NextKeys = KeysOf(software, ring.Of(number + 1).Record);
+    ring.NextKeysOf = number + 1;
     for (std::size_t i = 0; i < std::size(kRecordLookups); ++i) {
-      if (const void* slot = index.SlotToFetch(batch.NextKeys.Keys[i])) __builtin_prefetch(slot);
+      if (const void* slot = index.SlotToFetch(ring.NextKeys.Keys[i])) __builtin_prefetch(slot);
     }
   }
   converted.Outcome = ConvertSoftwareRecord(software, converted.Record, keys, work.State.Addition,
                                             work.Output.Entry, work.Output.GameDirs);
   if (converted.Outcome != RecordOutcome::kConverted) return false;
-  converted.Length = static_cast<std::uint16_t>(FormatCatalogueLine(work.Output.Entry, converted.Line));
+  converted.Length =
+      static_cast<std::uint16_t>(FormatCatalogueLine(work.Output.Entry, converted.Line));
   return true;
 }
 
@@ -84,39 +85,46 @@ void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
 }
 
 // Each record in turn: its progress line, and its catalogue line. The
-// records come in batches, all that the reader holds whole without another
-// read; the helper converts a batch while this thread writes its lines, so
-// the conversion runs beside the two system calls of each record. Every
-// read, message and end of the run stays here, in record order: a batch is
-// read only when the lines before it are written, as one record at a time
-// would be, and the helper leaves each record that needs more (the addition
-// table, or an end) to this thread, at that record's turn.
+// helper converts the records taken while this thread writes the lines
+// before them, so the conversion runs beside the two system calls of each
+// record. Every read, message and end of the run stays on this thread, in
+// record order: records are taken ahead only as far as the reader holds
+// them without a read, a read comes only when every line before it is
+// written (as when one record is taken at a time), and the helper leaves a
+// record that needs more (the addition table, or an end) to this thread,
+// at that record's turn. Records are handed on half a ring at a time, so
+// the helper, woken once for each, is awake again before it is waited for.
 void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   SoftwareTable& software = state.Software;
-  RecordBatch& batch = state.Batch;
+  RecordRing& ring = state.Ring;
   WorkerThread& converter = state.Converter;
-  BatchWork work{state, output};
-  converter.Start(ConvertBatchRecord, &work);
-  while (const unsigned char* first = ReadSoftwareRecord(software)) {
-    batch.Count = 0;
-    batch.NextKeysOf = kMaxBatchRecords;
-    batch.Records[batch.Count++].Record = first;
-    while (batch.Count < kMaxBatchRecords) {
-      const unsigned char* held = TakeHeldSoftwareRecord(software);
-      if (held == nullptr) break;
-      batch.Records[batch.Count++].Record = held;
+  RingWork work{state, output};
+  converter.Start(ConvertRingRecord, &work);
+  std::size_t taken = 0;    // records taken from the table
+  std::size_t handed = 0;   // records handed to the helper
+  std::size_t written = 0;  // records whose lines are written
+  for (;;) {
+    if (written == taken) {
+      const unsigned char* record = ReadSoftwareRecord(software);
+      if (record == nullptr) break;
+      ring.Of(taken++).Record = record;
     }
-    converter.Post(0, batch.Count);
-    for (std::size_t i = 0; i < batch.Count; ++i) {
-      ++state.RecordCount;
-      ShowProgress(state.Progress, state.RecordCount);
-      while (!converter.WaitFor(i)) {
-        ActOnOutcome(state, batch.Records[i].Outcome);
-        converter.Post(i, batch.Count);
+    if (taken - written <= kRingRecords / 2) {
+      while (taken - written < kRingRecords) {
+        const unsigned char* held = TakeHeldSoftwareRecord(software);
+        if (held == nullptr) break;
+        ring.Of(taken++).Record = held;
       }
-      const RecordBatch::Converted& converted = batch.Records[i];
-      WriteCatalogueLine(output, std::string_view(converted.Line, converted.Length));
+      if (taken != handed) converter.Add(handed = taken);
     }
+    ++state.RecordCount;
+    ShowProgress(state.Progress, state.RecordCount);
+    while (!converter.WaitFor(written)) {
+      ActOnOutcome(state, ring.Of(written).Outcome);
+      converter.Retry();
+    }
+    const RecordRing::Converted& converted = ring.Of(written++);
+    WriteCatalogueLine(output, std::string_view(converted.Line, converted.Length));
   }
   converter.Stop();
 }

@@ -15,28 +15,26 @@
 
 namespace vorlik {
 
-// The most records of one batch: those that the reader's buffer of 64 KiB
-// holds whole, at 150 bytes or more a record, and the one put together
-// before them.
-inline constexpr std::size_t kMaxBatchRecords = 512;
+// The records taken from SOFTWARE.DBF and not written yet, by their
+// number in the run: the helper thread converts them while the lines
+// before them are written. Only the helper writes a record's outcome and
+// line, until the run has waited for it.
+inline constexpr std::size_t kRingRecords = 1024;
 
-// Records that the reader held whole when the first of them was read,
-// converted on the helper thread while the lines before them are written.
-// Only the helper writes a record's outcome and line until the run has
-// waited for it.
-struct RecordBatch {
+struct RecordRing {
   struct Converted {
     const unsigned char* Record = nullptr;
     RecordOutcome Outcome = RecordOutcome::kConverted;
     std::uint16_t Length = 0;
     char Line[kCatalogueLineRoom];
   };
-  std::size_t Count = 0;
-  Converted Records[kMaxBatchRecords];
+  Converted Records[kRingRecords];
   // The helper's: the keys of the record it converts next, when it made
   // them with the record before (to fetch that record's slots ahead).
   RecordKeys NextKeys;
-  std::size_t NextKeysOf = kMaxBatchRecords;
+  std::size_t NextKeysOf = SIZE_MAX;
+
+  Converted& Of(std::size_t record) { return Records[record % kRingRecords]; }
 };
 
 struct DbfcatState {
@@ -44,7 +42,7 @@ struct DbfcatState {
   AdditionTable Addition;
   std::uint32_t RecordCount = 0;
   ProgressLine Progress;
-  RecordBatch Batch;
+  RecordRing Ring;
   WorkerThread Converter;
 };
 
