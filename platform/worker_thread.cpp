@@ -1,6 +1,7 @@
 #include "platform/worker_thread.h"
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <new>
@@ -14,6 +15,40 @@
 
 namespace vorlik {
 
+namespace {
+
+// How long the helper, woken by Expect, looks for the items to come before
+// it sleeps again, and how long the calling thread looks for an item
+// before it sleeps. A sleeping thread is woken in microseconds on a
+// machine of its own, but a virtual processor left idle can take a
+// millisecond to run again: the look keeps the processor awake across the
+// short gaps, and ends (so that a thread never spins for long) where the
+// gap is not short.
+constexpr std::chrono::microseconds kHelperLook{2000};
+constexpr std::chrono::microseconds kCallerLook{50};
+
+// One step of a thread that looks at memory another thread will change.
+inline void Relax() {
+#if defined(__i386__) || defined(__x86_64__)
+  __builtin_ia32_pause();
+#endif
+}
+
+// Looks at `ready` until it holds or `span` has passed; what it gave last.
+template <typename Ready>
+bool LookFor(std::chrono::microseconds span, Ready ready) {
+  const auto until = std::chrono::steady_clock::now() + span;
+  for (;;) {
+    for (int i = 0; i < 64; ++i) {
+      if (ready()) return true;
+      Relax();
+    }
+    if (std::chrono::steady_clock::now() >= until) return ready();
+  }
+}
+
+}  // namespace
+
 // What the two threads share. `Done` and `Waiting` are read without the
 // lock on the fast path: the calling thread looks at `Done` before it
 // sleeps, and the helper wakes it only when it said it sleeps.
@@ -22,11 +57,14 @@ struct WorkerThread::Shared {
   std::condition_variable Added;     // the helper waits here for items
   std::condition_variable Advanced;  // the calling thread waits here
   std::thread Thread;
-  // Under the lock: the end of the items added, whether the item at Done
-  // was declined, and whether the helper is to end.
-  std::size_t End = 0;
+  // Under the lock: whether the item at Done was declined, whether items
+  // are expected, and whether the helper is to end.
   bool Declined = false;
+  bool Expected = false;
   bool Stopping = false;
+  // The end of the items added: set under the lock, looked at without it
+  // by a helper woken to expect items.
+  std::atomic<std::size_t> End{0};
   // The items before Done are done; only the helper moves it.
   std::atomic<std::size_t> Done{0};
   std::atomic<bool> Waiting{false};
@@ -113,10 +151,21 @@ void WorkerThread::Add(std::size_t end) {
   shared.Added.notify_one();
 }
 
+void WorkerThread::Expect() {
+  if (!shared_) return;
+  Shared& shared = *shared_;
+  {
+    std::lock_guard<std::mutex> hold(shared.Lock);
+    shared.Expected = true;
+  }
+  shared.Added.notify_one();
+}
+
 bool WorkerThread::WaitFor(std::size_t item) {
   if (!shared_) return item < inline_done_;
   Shared& shared = *shared_;
-  if (shared.Done.load(std::memory_order_acquire) > item) return true;
+  if (LookFor(kCallerLook, [&] { return shared.Done.load(std::memory_order_acquire) > item; }))
+    return true;
   std::unique_lock<std::mutex> hold(shared.Lock);
   shared.Waiting.store(true);
   shared.Advanced.wait(hold, [&] { return shared.Done.load() > item || shared.Declined; });
@@ -156,11 +205,23 @@ void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_st
   std::unique_lock<std::mutex> hold(shared.Lock);
   for (;;) {
     shared.Added.wait(hold, [&] {
-      return shared.Stopping || (!shared.Declined && shared.Done.load() < shared.End);
+      return shared.Stopping || shared.Expected ||
+             (!shared.Declined && shared.Done.load() < shared.End.load());
     });
     if (shared.Stopping) return;
+    if (shared.Expected && !shared.Declined && shared.Done.load() >= shared.End.load()) {
+      // Woken ahead of the items: look for them awake for a while.
+      shared.Expected = false;
+      hold.unlock();
+      LookFor(kHelperLook, [&] {
+        return shared.Done.load() < shared.End.load() || shared.StopNow.load();
+      });
+      hold.lock();
+      continue;
+    }
+    shared.Expected = false;
     std::size_t item = shared.Done.load();
-    const std::size_t end = shared.End;
+    const std::size_t end = shared.End.load();
     hold.unlock();
     bool declined = false;
     for (; item < end && !shared.StopNow.load(std::memory_order_relaxed); ++item) {

@@ -42,6 +42,10 @@ class WorkerThread {
   // The items up to `end` (not included) may be done, in order, after
   // those added before.
   void Add(std::size_t end);
+  // Items are to be added soon: the helper, if it sleeps, is woken now and
+  // looks for them awake for a while, so that it does not have to be woken
+  // when they come.
+  void Expect();
   // Waits until `item` is done (true) or the helper declined it (false).
   // Items are waited for in order.
   bool WaitFor(std::size_t item);

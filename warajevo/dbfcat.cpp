@@ -103,16 +103,23 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   std::size_t taken = 0;    // records taken from the table
   std::size_t handed = 0;   // records handed to the helper
   std::size_t written = 0;  // records whose lines are written
+  bool read_next = false;   // the reader holds no record past those taken
   for (;;) {
     if (written == taken) {
       const unsigned char* record = ReadSoftwareRecord(software);
       if (record == nullptr) break;
       ring.Of(taken++).Record = record;
+      read_next = false;
     }
-    if (taken - written <= kRingRecords / 2) {
+    if (taken - written <= kRingRecords / 2 && !read_next) {
       while (taken - written < kRingRecords) {
         const unsigned char* held = TakeHeldSoftwareRecord(software);
-        if (held == nullptr) break;
+        if (held == nullptr) {
+          // The reader holds no more: a read comes once these are written.
+          read_next = true;
+          converter.Expect();
+          break;
+        }
         ring.Of(taken++).Record = held;
       }
       if (taken != handed) converter.Add(handed = taken);
