@@ -94,6 +94,9 @@ void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
 // record that needs more (the addition table, or an end) to this thread,
 // at that record's turn. Records are handed on half a ring at a time, so
 // the helper, woken once for each, is awake again before it is waited for.
+// About half a millisecond of lines, at two system calls a line.
+constexpr std::size_t kWakeAhead = 256;
+
 void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   SoftwareTable& software = state.Software;
   RecordRing& ring = state.Ring;
@@ -117,13 +120,15 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
         if (held == nullptr) {
           // The reader holds no more: a read comes once these are written.
           read_next = true;
-          converter.Expect();
           break;
         }
         ring.Of(taken++).Record = held;
       }
       if (taken != handed) converter.Add(handed = taken);
     }
+    // The helper is woken a little before the read, so that it is awake
+    // when the records after it come.
+    if (read_next && taken - written == kWakeAhead) converter.Expect();
     ++state.RecordCount;
     ShowProgress(state.Progress, state.RecordCount);
     while (!converter.WaitFor(written)) {
