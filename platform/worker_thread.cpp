@@ -9,6 +9,7 @@
 
 #ifndef _WIN32
 #include <pthread.h>
+#include <sched.h>
 
 #include <csignal>
 #endif
@@ -26,6 +27,16 @@ namespace {
 // gap is not short.
 constexpr std::chrono::microseconds kHelperLook{2000};
 constexpr std::chrono::microseconds kCallerLook{50};
+
+// Whether this process may run on more than one processor: on one, a
+// helper would only take turns with the calling thread.
+bool SeveralProcessors() {
+#if defined(__linux__)
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return CPU_COUNT(&set) > 1;
+#endif
+  return std::thread::hardware_concurrency() > 1;
+}
 
 // One step of a thread that looks at memory another thread will change.
 inline void Relax() {
@@ -105,6 +116,7 @@ void WorkerThread::Start(WorkFunction work, void* context) {
   inline_done_ = 0;
   inline_end_ = 0;
   inline_declined_ = false;
+  if (!SeveralProcessors()) return;
   std::unique_ptr<Shared> shared(new (std::nothrow) Shared);
   if (!shared) return;
 #ifndef _WIN32

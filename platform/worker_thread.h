@@ -12,8 +12,9 @@
 // (it returns false) stops the helper there until the caller posts the
 // items again, once it has done what the item needed. So every file access,
 // message and end of the run stays on the calling thread, in the order the
-// items give. Where no thread can be had (a process limit, no memory for
-// its state), Post does the items itself before it returns, with the same
+// items give. Where the process may run on one processor only, or no
+// thread can be had (a process limit, no memory for its state), Add and
+// Retry do the items themselves before they return, with the same
 // outcomes.
 #pragma once
 

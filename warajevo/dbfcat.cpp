@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <string_view>
+#include <utility>
 
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
@@ -148,7 +149,10 @@ DbfcatState& Dbfcat() {
 }
 
 void ResetDbfcatState() {
-  g_dbfcat = DbfcatState{};
+  // A named state, not a temporary: GCC 12 at -O3 takes the temporary's
+  // reader buffer for one that may be used uninitialized.
+  DbfcatState fresh;
+  g_dbfcat = std::move(fresh);
   ResetCatalogue();
   ResetConsole();
 }

@@ -35,11 +35,16 @@ enum FieldIndex : std::size_t {
   kTraka,
 };
 
+// SOFTWARE.DBF is read a mebibyte at a time. A read comes only when every
+// record before it is written, and the records after it are converted
+// while their lines are written; few reads keep those meetings few.
+inline constexpr std::size_t kSoftwareReadBlock = 1024 * 1024;
+
 // SOFTWARE.DBF as a run reads it.
 struct SoftwareTable {
   int Handle = -1;
   std::int64_t Size = 0;  // at its open: nothing past it is read
-  BufferedReader Reader;
+  BufferedReader Reader{kSoftwareReadBlock};
   KnownField Fields[kKnownFieldCount] = {
       {"SKRACENO", 10, 0}, {"PUNOIME", 30, 0},  {"PROIZVODJ", 4, 0},  {"VRSTA", 4, 0},
       {"GODISTE", 4, 0},   {"KOMPJUTER", 4, 0}, {"MATERJEZIK", 4, 0}, {"TRAKA", 10, 0},

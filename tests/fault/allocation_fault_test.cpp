@@ -11,6 +11,7 @@
 // listing.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -29,23 +30,40 @@
 
 namespace {
 
+// The run's allocations may come from two threads (DBFCAT converts on a
+// helper): the count is shared, and what is not counted is so for the
+// thread that says so only.
 struct AllocationCounter {
-  bool Armed = false;
-  long Count = 0;     // allocations made while armed
-  long FailFrom = 0;  // the first of them to fail, from 1; 0 = none
-  bool Failed = false;
+  std::atomic<bool> Armed{false};
+  std::atomic<long> Count{0};  // allocations made while armed
+  long FailFrom = 0;           // the first of them to fail, from 1; 0 = none
+  std::atomic<bool> Failed{false};
 };
 
 AllocationCounter g_allocations;
+thread_local bool t_uncounted = false;
+
+// Counts an allocation of the run; true when it is to fail.
+bool CountAllocation() {
+  if (!g_allocations.Armed.load() || t_uncounted) return false;
+  const long count = ++g_allocations.Count;
+  if (g_allocations.FailFrom > 0 && count >= g_allocations.FailFrom) {
+    g_allocations.Failed.store(true);
+    return true;
+  }
+  return false;
+}
+
+// Ready for a run with allocations failing from `fail_from` on (0: none).
+void ArmAllocations(long fail_from) {
+  g_allocations.Count.store(0);
+  g_allocations.FailFrom = fail_from;
+  g_allocations.Failed.store(false);
+  g_allocations.Armed.store(true);
+}
 
 void* Allocate(std::size_t size) {
-  if (g_allocations.Armed) {
-    ++g_allocations.Count;
-    if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
-      g_allocations.Failed = true;
-      throw std::bad_alloc();
-    }
-  }
+  if (CountAllocation()) throw std::bad_alloc();
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
@@ -65,13 +83,7 @@ void* AllocateOrNull(std::size_t size) noexcept {
 // same malloc, so the one free takes it back.
 extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  if (g_allocations.Armed) {
-    ++g_allocations.Count;
-    if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
-      g_allocations.Failed = true;
-      return nullptr;
-    }
-  }
+  if (CountAllocation()) return nullptr;
   void* block = std::malloc(count * size == 0 ? 1 : count * size);
   if (block != nullptr) std::memset(block, 0, count * size);
   return block;
@@ -114,17 +126,18 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept {
 namespace vorlik::testing {
 namespace {
 
-// Counting stops for the duration of a block: what the in-memory file
-// system does for itself is no allocation of the run's.
+// Counting stops for the duration of a block, on the thread that runs it:
+// what the in-memory file system does for itself is no allocation of the
+// run's.
 class Uncounted {
  public:
-  Uncounted() : was_armed_(g_allocations.Armed) { g_allocations.Armed = false; }
-  ~Uncounted() { g_allocations.Armed = was_armed_; }
+  Uncounted() : was_uncounted_(t_uncounted) { t_uncounted = true; }
+  ~Uncounted() { t_uncounted = was_uncounted_; }
   Uncounted(const Uncounted&) = delete;
   Uncounted& operator=(const Uncounted&) = delete;
 
  private:
-  bool was_armed_;
+  bool was_uncounted_;
 };
 
 // The in-memory file system with its own allocations uncounted. A listing
@@ -214,20 +227,20 @@ AllocationRun RunWithAllocationsFailing(FileSystem& fs, void (*reset)(), long fa
   reset();
   InProcess in_process(fs);
   AllocationRun run;
-  g_allocations = {.Armed = true, .FailFrom = fail_from};
+  ArmAllocations(fail_from);
   try {
     run.Code = in_process.Run(step);
   } catch (const std::exception& e) {
-    g_allocations.Armed = false;
+    g_allocations.Armed.store(false);
     run.Escaped = true;
     run.EscapedWhat = e.what();
   } catch (...) {
-    g_allocations.Armed = false;
+    g_allocations.Armed.store(false);
     run.Escaped = true;
   }
-  g_allocations.Armed = false;
-  run.Failed = g_allocations.Failed;
-  run.Allocations = g_allocations.Count;
+  g_allocations.Armed.store(false);
+  run.Failed = g_allocations.Failed.load();
+  run.Allocations = g_allocations.Count.load();
   return run;
 }
 
