@@ -10,13 +10,14 @@
 // the real file system allocates nothing of the run's besides a directory
 // listing.
 #include <gtest/gtest.h>
+#include <sched.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -30,36 +31,29 @@
 
 namespace {
 
-// The run's allocations may come from two threads (DBFCAT converts on a
-// helper): the count is shared, and what is not counted is so for the
-// thread that says so only.
 struct AllocationCounter {
-  std::atomic<bool> Armed{false};
-  std::atomic<long> Count{0};  // allocations made while armed
-  long FailFrom = 0;           // the first of them to fail, from 1; 0 = none
-  std::atomic<bool> Failed{false};
+  bool Armed = false;
+  long Count = 0;     // allocations made while armed
+  long FailFrom = 0;  // the first of them to fail, from 1; 0 = none
+  bool Failed = false;
 };
 
 AllocationCounter g_allocations;
-thread_local bool t_uncounted = false;
+// Allocations are counted on the thread that runs the converter only.
+// DBFCAT's helper thread allocates key tables, which the runs on one
+// processor (where it converts on its own thread) count; a helper's start
+// inside the sanitizers' runtime allocates too, and must not fail.
+thread_local bool t_counted = false;
 
 // Counts an allocation of the run; true when it is to fail.
 bool CountAllocation() {
-  if (!g_allocations.Armed.load() || t_uncounted) return false;
-  const long count = ++g_allocations.Count;
-  if (g_allocations.FailFrom > 0 && count >= g_allocations.FailFrom) {
-    g_allocations.Failed.store(true);
+  if (!t_counted || !g_allocations.Armed) return false;
+  ++g_allocations.Count;
+  if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
+    g_allocations.Failed = true;
     return true;
   }
   return false;
-}
-
-// Ready for a run with allocations failing from `fail_from` on (0: none).
-void ArmAllocations(long fail_from) {
-  g_allocations.Count.store(0);
-  g_allocations.FailFrom = fail_from;
-  g_allocations.Failed.store(false);
-  g_allocations.Armed.store(true);
 }
 
 void* Allocate(std::size_t size) {
@@ -126,18 +120,17 @@ void operator delete[](void* block, const std::nothrow_t&) noexcept {
 namespace vorlik::testing {
 namespace {
 
-// Counting stops for the duration of a block, on the thread that runs it:
-// what the in-memory file system does for itself is no allocation of the
-// run's.
+// Counting stops for the duration of a block: what the in-memory file
+// system does for itself is no allocation of the run's.
 class Uncounted {
  public:
-  Uncounted() : was_uncounted_(t_uncounted) { t_uncounted = true; }
-  ~Uncounted() { t_uncounted = was_uncounted_; }
+  Uncounted() : was_armed_(g_allocations.Armed) { g_allocations.Armed = false; }
+  ~Uncounted() { g_allocations.Armed = was_armed_; }
   Uncounted(const Uncounted&) = delete;
   Uncounted& operator=(const Uncounted&) = delete;
 
  private:
-  bool was_uncounted_;
+  bool was_armed_;
 };
 
 // The in-memory file system with its own allocations uncounted. A listing
@@ -227,20 +220,22 @@ AllocationRun RunWithAllocationsFailing(FileSystem& fs, void (*reset)(), long fa
   reset();
   InProcess in_process(fs);
   AllocationRun run;
-  ArmAllocations(fail_from);
+  g_allocations = {.Armed = true, .FailFrom = fail_from};
+  t_counted = true;
   try {
     run.Code = in_process.Run(step);
   } catch (const std::exception& e) {
-    g_allocations.Armed.store(false);
+    g_allocations.Armed = false;
     run.Escaped = true;
     run.EscapedWhat = e.what();
   } catch (...) {
-    g_allocations.Armed.store(false);
+    g_allocations.Armed = false;
     run.Escaped = true;
   }
-  g_allocations.Armed.store(false);
-  run.Failed = g_allocations.Failed.load();
-  run.Allocations = g_allocations.Count.load();
+  g_allocations.Armed = false;
+  t_counted = false;
+  run.Failed = g_allocations.Failed;
+  run.Allocations = g_allocations.Count;
   return run;
 }
 
@@ -298,6 +293,28 @@ std::vector<std::string> NoMemoryMessages(const std::vector<std::string>& action
   return messages;
 }
 
+// The test's thread on one processor for the life of the object: DBFCAT
+// then converts on that thread too, and its key tables are counted with
+// the rest of the run's allocations.
+class OnOneProcessor {
+ public:
+  OnOneProcessor() {
+    sched_getaffinity(0, sizeof before_, &before_);
+    std::size_t first = 0;
+    while (first + 1 < CPU_SETSIZE && !CPU_ISSET(first, &before_)) ++first;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(first, &one);
+    sched_setaffinity(0, sizeof one, &one);
+  }
+  ~OnOneProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
+  OnOneProcessor(const OnOneProcessor&) = delete;
+  OnOneProcessor& operator=(const OnOneProcessor&) = delete;
+
+ private:
+  cpu_set_t before_;
+};
+
 class AllocationFaults : public ::testing::TestWithParam<const ConverterUnderTest*> {};
 
 std::string ConverterName(const ::testing::TestParamInfo<const ConverterUnderTest*>& converter) {
@@ -320,9 +337,14 @@ TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
                 "Read additional file PROGS.DAT", "Read additional file PRODS.DAT",
                 "Read additional file TYPES.DAT", "Read additional file LANGS.DAT",
                 "Read paths table", "Write paths file", "Open paths file"});
-  for (bool with_user_files : {true, false}) {
-    SCOPED_TRACE(with_user_files ? "user files" : "no user files");
-    EXPECT_EQ(RunFailedAllocations(converter, converter.Fixture(with_user_files)), expected);
+  for (bool one_processor : {false, true}) {
+    SCOPED_TRACE(one_processor ? "on one processor" : "on all processors");
+    std::optional<OnOneProcessor> pinned;
+    if (one_processor) pinned.emplace();
+    for (bool with_user_files : {true, false}) {
+      SCOPED_TRACE(with_user_files ? "user files" : "no user files");
+      EXPECT_EQ(RunFailedAllocations(converter, converter.Fixture(with_user_files)), expected);
+    }
   }
 }
 

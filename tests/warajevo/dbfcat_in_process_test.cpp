@@ -1,13 +1,17 @@
 // DBFCAT run in-process on the memory file system, for what real files
-// cannot show cheaply: the order of every write, a size of ADDITION.DBF that
-// is not its length, a table of 65,537 records without touching the disk.
+// cannot show cheaply: the order of every read and write, a size of
+// ADDITION.DBF that is not its length, tables of tens of thousands of
+// records without touching the disk.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "tests/support/catalogue_checks.h"
+#include "tests/support/catalogue_line.h"
 #include "tests/support/console_text.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
@@ -24,9 +28,9 @@ using testing::FileIn;
 using testing::MemoryFileSystem;
 using testing::Progress;
 
-// The memory file system seen through a layer that logs every write in
-// order and may report another size for either table, as a device, a pipe
-// or a file that changed under the program would.
+// The memory file system seen through a layer that logs every read and
+// write in order and may report another size for either table, as a
+// device, a pipe or a file that changed under the program would.
 class WatchedFileSystem final : public FileSystem {
  public:
   struct WriteCall {
@@ -36,15 +40,29 @@ class WatchedFileSystem final : public FileSystem {
 
   explicit WatchedFileSystem(MemoryFileSystem& files) : files_(files) {}
 
+  struct ReadCall {
+    std::string Path;
+    std::int64_t Position;     // of the file, where the read starts
+    std::size_t WritesBefore;  // the writes made before it
+  };
+
   std::int64_t AdditionSize = -1;  // the size reported; -1: the real one
   std::int64_t SoftwareSize = -1;  // the same for SOFTWARE.DBF
   std::size_t AdditionReads = 0;
   std::vector<WriteCall> Writes;
+  std::vector<ReadCall> Reads;
 
-  int Open(const std::string& path, OpenMode mode) override { return files_.Open(path, mode); }
+  int Open(const std::string& path, OpenMode mode) override {
+    const int handle = files_.Open(path, mode);
+    if (handle >= 0) positions_[handle] = 0;
+    return handle;
+  }
   long Read(int handle, void* buffer, std::size_t count) override {
     if (IsAddition(handle)) ++AdditionReads;
-    return files_.Read(handle, buffer, count);
+    Reads.push_back({files_.HandlePath(handle), positions_[handle], Writes.size()});
+    const long n = files_.Read(handle, buffer, count);
+    if (n > 0) positions_[handle] += n;
+    return n;
   }
   long Write(int handle, const void* buffer, std::size_t count) override {
     const std::string path = handle == kStdoutHandle   ? "<stdout>"
@@ -54,7 +72,9 @@ class WatchedFileSystem final : public FileSystem {
     return files_.Write(handle, buffer, count);
   }
   std::int64_t SeekSet(int handle, std::int64_t offset) override {
-    return files_.SeekSet(handle, offset);
+    const std::int64_t position = files_.SeekSet(handle, offset);
+    if (position >= 0) positions_[handle] = position;
+    return position;
   }
   std::int64_t Size(int handle) override {
     if (IsAddition(handle) && AdditionSize >= 0) return AdditionSize;
@@ -74,6 +94,7 @@ class WatchedFileSystem final : public FileSystem {
   bool IsAddition(int handle) const { return files_.HandlePath(handle) == "ADDITION.DBF"; }
 
   MemoryFileSystem& files_;
+  std::map<int, std::int64_t> positions_;
 };
 
 int RunDbfcatOn(FileSystem& fs) {
@@ -212,6 +233,82 @@ TEST(DbfcatInProcess, CountGoesOnPast65535) {
   EXPECT_EQ(RunDbfcatOn(fs), 0);
   EXPECT_TRUE(fs.Out.ends_with(
       "\rRecord: 65536  |\r\rRecord: 65537  /\rNumber of records processed: 65537\n"));
+}
+
+// Records are converted ahead of their lines only as far as the reader
+// holds them: each read of SOFTWARE.DBF comes once the line of every record
+// wholly before it is written, as when one record is read at a time, and
+// ADDITION.DBF is read at the turn of the first record with a key that is
+// not blank, after its progress line and before its line, however far
+// into the table that record lies. Every line is the one of its own record.
+TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
+  constexpr unsigned kRecords = 20000;        // about three reads of SOFTWARE.DBF
+  constexpr unsigned kFirstWithKeys = 9000;   // the records before have blank keys
+  std::string entries;
+  unsigned entry_count = 0;
+  for (int p = 0; p < 7; ++p, ++entry_count)
+    entries += fixtures::CodeRecord('P', "P" + std::to_string(p), "Publisher " + std::to_string(p));
+  for (int n = 0; n < 40; ++n, ++entry_count) {
+    char name[8];
+    std::snprintf(name, sizeof name, "N%03d", n);
+    entries += fixtures::FileEntryRecord('T', name, "D" + std::to_string(n % 10));
+  }
+  std::vector<fixtures::SoftwareRow> rows;
+  std::string lines;
+  for (unsigned i = 0; i < kRecords; ++i) {
+    const std::string title = "Title " + std::to_string(i);
+    if (i < kFirstWithKeys) {
+      rows.push_back({"", title, "", "", "", "", "", ""});
+      lines += testing::Line({.Title = title, .Publisher = "    ", .ProgramType = "    "});
+      continue;
+    }
+    const std::string code = "P" + std::to_string(i % 7);
+    char name[8];
+    std::snprintf(name, sizeof name, "N%03u", i % 40);
+    rows.push_back({"", title, code, "", "", "", "", std::string("A") + name});
+    lines += testing::Line({.Title = title,
+                            .Publisher = "Publisher " + std::to_string(i % 7),
+                            .FileName = std::string(name) + "    .TAP",
+                            .ProgramType = "    "});
+  }
+  MemoryFileSystem files;
+  files.Files["SOFTWARE.DBF"] = fixtures::SoftwareTable(rows);
+  files.Files["ADDITION.DBF"] = AdditionTable(entries, entry_count);
+  WatchedFileSystem fs(files);
+  ASSERT_EQ(RunDbfcatOn(fs), 0);
+  EXPECT_EQ(files.Err, "");
+  EXPECT_EQ(*FileIn(files, "WARABASE.DAT"), lines);
+  std::string paths;
+  for (int d = 0; d < 10; ++d) paths += "GameDir                = D" + std::to_string(d) + "\r\n";
+  EXPECT_EQ(*FileIn(files, "PATHS.INI"), paths);
+
+  auto lines_before = [&](const WatchedFileSystem::ReadCall& read) {
+    std::size_t count = 0;
+    for (std::size_t w = 0; w < read.WritesBefore; ++w) count += fs.Writes[w].Path == "WARABASE.DAT";
+    return count;
+  };
+  const std::int64_t header =
+      static_cast<std::int64_t>(fixtures::DbaseHeader(fixtures::SoftwareFields(), kRecords).size());
+  constexpr std::int64_t kStoredRecord = 150;
+  std::size_t record_reads = 0;
+  bool addition_read = false;
+  for (const auto& read : fs.Reads) {
+    if (read.Path == "SOFTWARE.DBF" && read.Position > header) {
+      ++record_reads;
+      EXPECT_EQ(lines_before(read), static_cast<std::size_t>((read.Position - header) / kStoredRecord))
+          << "a read at " << read.Position;
+    }
+    if (read.Path == "ADDITION.DBF" && !addition_read) {
+      addition_read = true;
+      EXPECT_EQ(lines_before(read), kFirstWithKeys);
+      ASSERT_GT(read.WritesBefore, 0u);
+      const auto& last = fs.Writes[read.WritesBefore - 1];
+      EXPECT_EQ(last.Path, "<stdout>");
+      EXPECT_EQ(last.Bytes, Progress(kFirstWithKeys + 1).substr(Progress(kFirstWithKeys).size()));
+    }
+  }
+  EXPECT_GE(record_reads, 2u) << "the records span several reads";
+  EXPECT_TRUE(addition_read);
 }
 
 }  // namespace
