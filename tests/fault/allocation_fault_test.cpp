@@ -10,7 +10,6 @@
 // the real file system allocates nothing of the run's besides a directory
 // listing.
 #include <gtest/gtest.h>
-#include <sched.h>
 
 #include <cerrno>
 #include <cstdint>
@@ -27,6 +26,7 @@
 #include "platform/program_options.h"
 #include "tests/fault/fault_loop.h"
 #include "tests/support/in_process_run.h"
+#include "tests/support/one_processor.h"
 #include "tools/rainbow_tables.h"
 
 namespace {
@@ -293,28 +293,6 @@ std::vector<std::string> NoMemoryMessages(const std::vector<std::string>& action
   return messages;
 }
 
-// The test's thread on one processor for the life of the object: DBFCAT
-// then converts on that thread too, and its key tables are counted with
-// the rest of the run's allocations.
-class OnOneProcessor {
- public:
-  OnOneProcessor() {
-    sched_getaffinity(0, sizeof before_, &before_);
-    std::size_t first = 0;
-    while (first + 1 < CPU_SETSIZE && !CPU_ISSET(first, &before_)) ++first;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(first, &one);
-    sched_setaffinity(0, sizeof one, &one);
-  }
-  ~OnOneProcessor() { sched_setaffinity(0, sizeof before_, &before_); }
-  OnOneProcessor(const OnOneProcessor&) = delete;
-  OnOneProcessor& operator=(const OnOneProcessor&) = delete;
-
- private:
-  cpu_set_t before_;
-};
-
 class AllocationFaults : public ::testing::TestWithParam<const ConverterUnderTest*> {};
 
 std::string ConverterName(const ::testing::TestParamInfo<const ConverterUnderTest*>& converter) {
@@ -338,6 +316,8 @@ TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
                 "Read additional file TYPES.DAT", "Read additional file LANGS.DAT",
                 "Read paths table", "Write paths file", "Open paths file"});
   for (bool one_processor : {false, true}) {
+    // On one processor DBFCAT converts on its own thread, and its key
+    // tables are counted with the rest.
     SCOPED_TRACE(one_processor ? "on one processor" : "on all processors");
     std::optional<OnOneProcessor> pinned;
     if (one_processor) pinned.emplace();
