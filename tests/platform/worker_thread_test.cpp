@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <optional>
@@ -26,6 +27,7 @@ struct Log {
   std::vector<std::size_t> Ends;  // the end each saw
   std::size_t DeclineAt = static_cast<std::size_t>(-1);
   bool Declining = true;
+  int Attempts = 0;  // of the item at DeclineAt
   bool SignalsBlocked = true;  // every item ran with SIGINT blocked
   bool OtherThread = true;     // every item ran on a thread not the test's
   std::thread::id TestThread = std::this_thread::get_id();
@@ -33,7 +35,7 @@ struct Log {
 
 bool RecordItem(void* context, std::size_t item, std::size_t end) {
   Log& log = *static_cast<Log*>(context);
-  if (item == log.DeclineAt && log.Declining) return false;
+  if (item == log.DeclineAt && ++log.Attempts && log.Declining) return false;
   log.Done.push_back(item);
   log.Ends.push_back(end);
   sigset_t mask;
@@ -85,14 +87,17 @@ TEST_P(WorkerThreadTest, ADeclinedItemHoldsTheRestUntilItIsRetried) {
   worker.Add(100);
   for (std::size_t i = 0; i < 40; ++i) ASSERT_TRUE(worker.WaitFor(i)) << i;
   EXPECT_FALSE(worker.WaitFor(40));
-  // Items added meanwhile do not take the helper past it.
+  // Items added meanwhile neither take the helper past it nor try it again.
   worker.Add(150);
   EXPECT_FALSE(worker.WaitFor(40));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(log.Done, Items(0, 40));
+  EXPECT_EQ(log.Attempts, 1);
   log.Declining = false;
   worker.Retry();
   for (std::size_t i = 40; i < 150; ++i) ASSERT_TRUE(worker.WaitFor(i)) << i;
   EXPECT_EQ(log.Done, Items(0, 150));
+  EXPECT_EQ(log.Attempts, 2);
 }
 
 TEST_P(WorkerThreadTest, StopIsSafeAtAnyStage) {
