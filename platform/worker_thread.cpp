@@ -225,9 +225,8 @@ void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_st
       // Woken ahead of the items: look for them awake for a while.
       shared.Expected = false;
       hold.unlock();
-      LookFor(kHelperLook, [&] {
-        return shared.Done.load() < shared.End.load() || shared.StopNow.load();
-      });
+      LookFor(kHelperLook,
+              [&] { return shared.Done.load() < shared.End.load() || shared.StopNow.load(); });
       hold.lock();
       continue;
     }

@@ -255,7 +255,8 @@ RecordOutcome ConvertSoftwareRecord(const SoftwareTable& table, const unsigned c
     if (!addition.Loaded) return RecordOutcome::kNeedsAdditionTable;
     const std::int64_t at = addition.Index.Find(key);
     if (at == -ENOMEM) return RecordOutcome::kNoIndexMemory;
-    if (at != AdditionIndex::kNotFound) found[i] = addition.Index.Record(static_cast<std::size_t>(at));
+    if (at != AdditionIndex::kNotFound)
+      found[i] = addition.Index.Record(static_cast<std::size_t>(at));
   }
 
   SetColumn(entry.Title, title, 30);

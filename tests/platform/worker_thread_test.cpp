@@ -27,7 +27,7 @@ struct Log {
   std::vector<std::size_t> Ends;  // the end each saw
   std::size_t DeclineAt = static_cast<std::size_t>(-1);
   bool Declining = true;
-  int Attempts = 0;  // of the item at DeclineAt
+  int Attempts = 0;            // of the item at DeclineAt
   bool SignalsBlocked = true;  // every item ran with SIGINT blocked
   bool OtherThread = true;     // every item ran on a thread not the test's
   std::thread::id TestThread = std::this_thread::get_id();

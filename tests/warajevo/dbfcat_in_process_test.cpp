@@ -242,8 +242,8 @@ TEST(DbfcatInProcess, CountGoesOnPast65535) {
 // not blank, after its progress line and before its line, however far
 // into the table that record lies. Every line is the one of its own record.
 TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
-  constexpr unsigned kRecords = 20000;        // about three reads of SOFTWARE.DBF
-  constexpr unsigned kFirstWithKeys = 9000;   // the records before have blank keys
+  constexpr unsigned kRecords = 20000;       // about three reads of SOFTWARE.DBF
+  constexpr unsigned kFirstWithKeys = 9000;  // the records before have blank keys
   std::string entries;
   unsigned entry_count = 0;
   for (int p = 0; p < 7; ++p, ++entry_count)
@@ -284,7 +284,8 @@ TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
 
   auto lines_before = [&](const WatchedFileSystem::ReadCall& read) {
     std::size_t count = 0;
-    for (std::size_t w = 0; w < read.WritesBefore; ++w) count += fs.Writes[w].Path == "WARABASE.DAT";
+    for (std::size_t w = 0; w < read.WritesBefore; ++w)
+      count += fs.Writes[w].Path == "WARABASE.DAT";
     return count;
   };
   const std::int64_t header =
@@ -295,7 +296,8 @@ TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
   for (const auto& read : fs.Reads) {
     if (read.Path == "SOFTWARE.DBF" && read.Position > header) {
       ++record_reads;
-      EXPECT_EQ(lines_before(read), static_cast<std::size_t>((read.Position - header) / kStoredRecord))
+      EXPECT_EQ(lines_before(read),
+                static_cast<std::size_t>((read.Position - header) / kStoredRecord))
           << "a read at " << read.Position;
     }
     if (read.Path == "ADDITION.DBF" && !addition_read) {
