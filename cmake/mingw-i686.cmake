@@ -3,21 +3,17 @@
 #
 #   cmake --preset mingw       (CMakePresets.json names this file; build/mingw)
 #
-# The -posix threading variant of the compilers is preferred (its C++ library
-# is the complete one); the -win32 variant and the plain names are taken when
-# it is missing. The root CMakeLists links statically on Windows, so the
-# programs need no DLL of the compiler.
+# The -posix threading variant of the compilers is taken: its C++ library is
+# the complete one, std::thread included, which DBFCAT converts with (the
+# -win32 variant of GCC 12 has none). The root CMakeLists links statically on
+# Windows, so the programs need no DLL of the compiler or of its threads.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
 
 set(VORLIK_MINGW_PREFIX i686-w64-mingw32)
 
-find_program(VORLIK_MINGW_CXX
-  NAMES ${VORLIK_MINGW_PREFIX}-g++-posix ${VORLIK_MINGW_PREFIX}-g++-win32 ${VORLIK_MINGW_PREFIX}-g++
-  REQUIRED)
-find_program(VORLIK_MINGW_CC
-  NAMES ${VORLIK_MINGW_PREFIX}-gcc-posix ${VORLIK_MINGW_PREFIX}-gcc-win32 ${VORLIK_MINGW_PREFIX}-gcc
-  REQUIRED)
+find_program(VORLIK_MINGW_CXX NAMES ${VORLIK_MINGW_PREFIX}-g++-posix REQUIRED)
+find_program(VORLIK_MINGW_CC NAMES ${VORLIK_MINGW_PREFIX}-gcc-posix REQUIRED)
 find_program(VORLIK_MINGW_RC NAMES ${VORLIK_MINGW_PREFIX}-windres)
 
 set(CMAKE_C_COMPILER ${VORLIK_MINGW_CC})

@@ -223,12 +223,9 @@ skip_zip() {
     echo "SKIPPED: Windows zip ($1)"
   fi
 }
-have_mingw=""
-for name in i686-w64-mingw32-g++-posix i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++; do
-  command -v "$name" > /dev/null && have_mingw=$name && break
-done
-if [[ -z $have_mingw ]]; then
-  skip_zip "i686-w64-mingw32-g++ not found; install mingw-w64"
+# The -posix variant: the toolchain file takes no other (std::thread).
+if ! command -v i686-w64-mingw32-g++-posix > /dev/null; then
+  skip_zip "i686-w64-mingw32-g++-posix not found; install mingw-w64"
 else
   package mingw "$win_build" ZIP Windows
   zips=("$win_build"/*.zip)

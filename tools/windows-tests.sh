@@ -27,15 +27,9 @@ skip() {
   exit 0
 }
 
-have_cross_compiler() {
-  local name
-  for name in i686-w64-mingw32-g++-posix i686-w64-mingw32-g++-win32 i686-w64-mingw32-g++; do
-    command -v "$name" > /dev/null && return 0
-  done
-  return 1
-}
-
-have_cross_compiler || skip "i686-w64-mingw32-g++ not found; install mingw-w64"
+# The -posix variant: the toolchain file takes no other (std::thread).
+command -v i686-w64-mingw32-g++-posix > /dev/null ||
+  skip "i686-w64-mingw32-g++-posix not found; install mingw-w64"
 command -v wine > /dev/null || skip "wine not found; install wine and wine32"
 command -v cmake > /dev/null || skip "cmake not found"
 # The build renders the manual pages as the text files of the zip.
