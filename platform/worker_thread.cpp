@@ -94,7 +94,8 @@ WorkerThread::WorkerThread(WorkerThread&& other) noexcept
       shared_(std::move(other.shared_)),
       inline_done_(other.inline_done_),
       inline_end_(other.inline_end_),
-      inline_declined_(other.inline_declined_) {}
+      inline_declined_(other.inline_declined_),
+      known_done_(other.known_done_) {}
 
 WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
   if (this != &other) {
@@ -105,6 +106,7 @@ WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
     inline_done_ = other.inline_done_;
     inline_end_ = other.inline_end_;
     inline_declined_ = other.inline_declined_;
+    known_done_ = other.known_done_;
   }
   return *this;
 }
@@ -116,6 +118,7 @@ void WorkerThread::Start(WorkFunction work, void* context) {
   inline_done_ = 0;
   inline_end_ = 0;
   inline_declined_ = false;
+  known_done_ = 0;
   if (!SeveralProcessors()) return;
   std::unique_ptr<Shared> shared(new (std::nothrow) Shared);
   if (!shared) return;
@@ -175,14 +178,22 @@ void WorkerThread::Expect() {
 
 bool WorkerThread::WaitFor(std::size_t item) {
   if (!shared_) return item < inline_done_;
+  // What the helper has done is looked at again only when the items known
+  // done are used up: the count lives in the helper's cache, and a look at
+  // it for every item would fetch it across for every item.
+  if (item < known_done_) return true;
   Shared& shared = *shared_;
-  if (LookFor(kCallerLook, [&] { return shared.Done.load(std::memory_order_acquire) > item; }))
+  if (LookFor(kCallerLook, [&] {
+        known_done_ = shared.Done.load(std::memory_order_acquire);
+        return known_done_ > item;
+      }))
     return true;
   std::unique_lock<std::mutex> hold(shared.Lock);
   shared.Waiting.store(true);
   shared.Advanced.wait(hold, [&] { return shared.Done.load() > item || shared.Declined; });
   shared.Waiting.store(false);
-  return shared.Done.load() > item;
+  known_done_ = shared.Done.load();
+  return known_done_ > item;
 }
 
 void WorkerThread::Retry() {

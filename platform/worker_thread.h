@@ -72,6 +72,9 @@ class WorkerThread {
   std::size_t inline_done_ = 0;
   std::size_t inline_end_ = 0;
   bool inline_declined_ = false;
+  // With the helper: the items before this one are known done (the
+  // calling thread's own copy of the helper's count).
+  std::size_t known_done_ = 0;
 };
 
 }  // namespace vorlik
