@@ -111,7 +111,7 @@ WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
   return *this;
 }
 
-void WorkerThread::Start(WorkFunction work, void* context) {
+void WorkerThread::Start(WorkFunction work, void* context, bool helper) {
   Stop();
   work_ = work;
   context_ = context;
@@ -119,7 +119,7 @@ void WorkerThread::Start(WorkFunction work, void* context) {
   inline_end_ = 0;
   inline_declined_ = false;
   known_done_ = 0;
-  if (!SeveralProcessors()) return;
+  if (!helper || !SeveralProcessors()) return;
   std::unique_ptr<Shared> shared(new (std::nothrow) Shared);
   if (!shared) return;
 #ifndef _WIN32

@@ -12,10 +12,11 @@
 // (it returns false) stops the helper there until the caller posts the
 // items again, once it has done what the item needed. So every file access,
 // message and end of the run stays on the calling thread, in the order the
-// items give. Where the process may run on one processor only, or no
-// thread can be had (a process limit, no memory for its state), Add and
-// Retry do the items themselves before they return, with the same
-// outcomes.
+// items give. Where the caller asks for no helper (for a few items a thread
+// costs more than it gives), where the process may run on one processor
+// only, or where no thread can be had (a process limit, no memory for its
+// state), Add and Retry do the items themselves before they return, with
+// the same outcomes.
 #pragma once
 
 #include <cstddef>
@@ -36,10 +37,12 @@ class WorkerThread {
   // Stops this helper first.
   WorkerThread& operator=(WorkerThread&& other) noexcept;
 
-  // Starts the helper for `work` on `context`, with no items yet. The
-  // helper receives no signal: a stop signal reaches the calling thread,
-  // and interrupts its blocking calls, as it would without the helper.
-  void Start(WorkFunction work, void* context);
+  // Starts doing items with `work` on `context`, with no items yet: on a
+  // helper thread when `helper` is true and the process may run on more
+  // than one processor, else inline. The helper receives no signal: a stop
+  // signal reaches the calling thread, and interrupts its blocking calls,
+  // as it would without the helper.
+  void Start(WorkFunction work, void* context, bool helper);
   // The items up to `end` (not included) may be done, in order, after
   // those added before.
   void Add(std::size_t end);

@@ -103,7 +103,9 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   RecordRing& ring = state.Ring;
   WorkerThread& converter = state.Converter;
   RingWork work{state, output};
-  converter.Start(ConvertRingRecord, &work);
+  // A table that one read holds converts in milliseconds: a helper thread
+  // would cost more than it gives there.
+  converter.Start(ConvertRingRecord, &work, software.Size > std::int64_t{kSoftwareReadBlock});
   std::size_t taken = 0;    // records taken from the table
   std::size_t handed = 0;   // records handed to the helper
   std::size_t written = 0;  // records whose lines are written

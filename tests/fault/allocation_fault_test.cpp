@@ -16,7 +16,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -26,7 +25,6 @@
 #include "platform/program_options.h"
 #include "tests/fault/fault_loop.h"
 #include "tests/support/in_process_run.h"
-#include "tests/support/one_processor.h"
 #include "tools/rainbow_tables.h"
 
 namespace {
@@ -39,25 +37,15 @@ struct AllocationCounter {
 };
 
 AllocationCounter g_allocations;
-// Allocations are counted on the thread that runs the converter only.
-// DBFCAT's helper thread allocates key tables, which the runs on one
-// processor (where it converts on its own thread) count; a helper's start
-// inside the sanitizers' runtime allocates too, and must not fail.
-thread_local bool t_counted = false;
-
-// Counts an allocation of the run; true when it is to fail.
-bool CountAllocation() {
-  if (!t_counted || !g_allocations.Armed) return false;
-  ++g_allocations.Count;
-  if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
-    g_allocations.Failed = true;
-    return true;
-  }
-  return false;
-}
 
 void* Allocate(std::size_t size) {
-  if (CountAllocation()) throw std::bad_alloc();
+  if (g_allocations.Armed) {
+    ++g_allocations.Count;
+    if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
+      g_allocations.Failed = true;
+      throw std::bad_alloc();
+    }
+  }
   if (void* block = std::malloc(size == 0 ? 1 : size)) return block;
   throw std::bad_alloc();
 }
@@ -77,7 +65,13 @@ void* AllocateOrNull(std::size_t size) noexcept {
 // same malloc, so the one free takes it back.
 extern "C" void* calloc(std::size_t count, std::size_t size) noexcept {
   if (size != 0 && count > SIZE_MAX / size) return nullptr;
-  if (CountAllocation()) return nullptr;
+  if (g_allocations.Armed) {
+    ++g_allocations.Count;
+    if (g_allocations.FailFrom > 0 && g_allocations.Count >= g_allocations.FailFrom) {
+      g_allocations.Failed = true;
+      return nullptr;
+    }
+  }
   void* block = std::malloc(count * size == 0 ? 1 : count * size);
   if (block != nullptr) std::memset(block, 0, count * size);
   return block;
@@ -221,7 +215,6 @@ AllocationRun RunWithAllocationsFailing(FileSystem& fs, void (*reset)(), long fa
   InProcess in_process(fs);
   AllocationRun run;
   g_allocations = {.Armed = true, .FailFrom = fail_from};
-  t_counted = true;
   try {
     run.Code = in_process.Run(step);
   } catch (const std::exception& e) {
@@ -233,7 +226,6 @@ AllocationRun RunWithAllocationsFailing(FileSystem& fs, void (*reset)(), long fa
     run.Escaped = true;
   }
   g_allocations.Armed = false;
-  t_counted = false;
   run.Failed = g_allocations.Failed;
   run.Allocations = g_allocations.Count;
   return run;
@@ -315,16 +307,9 @@ TEST_P(AllocationFaults, EveryFailedAllocationEndsTheRunWithTheSystemsText) {
                 "Read additional file PROGS.DAT", "Read additional file PRODS.DAT",
                 "Read additional file TYPES.DAT", "Read additional file LANGS.DAT",
                 "Read paths table", "Write paths file", "Open paths file"});
-  for (bool one_processor : {false, true}) {
-    // On one processor DBFCAT converts on its own thread, and its key
-    // tables are counted with the rest.
-    SCOPED_TRACE(one_processor ? "on one processor" : "on all processors");
-    std::optional<OnOneProcessor> pinned;
-    if (one_processor) pinned.emplace();
-    for (bool with_user_files : {true, false}) {
-      SCOPED_TRACE(with_user_files ? "user files" : "no user files");
-      EXPECT_EQ(RunFailedAllocations(converter, converter.Fixture(with_user_files)), expected);
-    }
+  for (bool with_user_files : {true, false}) {
+    SCOPED_TRACE(with_user_files ? "user files" : "no user files");
+    EXPECT_EQ(RunFailedAllocations(converter, converter.Fixture(with_user_files)), expected);
   }
 }
 

@@ -1,20 +1,18 @@
 // The helper thread: items done in order, however they are added; a
 // declined item holds the helper until it is retried; the helper takes no
-// signal; stopping is safe at any stage. Each case runs on all processors
-// (with the helper) and on one (where the calling thread does the items).
+// signal; stopping is safe at any stage. Each case runs with the helper and
+// inline (where the calling thread does the items), as on one processor.
 #include "platform/worker_thread.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <sched.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstddef>
-#include <optional>
 #include <thread>
 #include <vector>
-
-#include "tests/support/one_processor.h"
 
 namespace vorlik {
 namespace {
@@ -53,19 +51,14 @@ std::vector<std::size_t> Items(std::size_t first, std::size_t end) {
 
 class WorkerThreadTest : public ::testing::TestWithParam<bool> {
  protected:
-  void SetUp() override {
-    if (GetParam()) pinned_.emplace();
-  }
   bool Inline() const { return GetParam(); }
-
- private:
-  std::optional<testing::OnOneProcessor> pinned_;
+  void Start(WorkerThread& worker, Log& log) { worker.Start(RecordItem, &log, !Inline()); }
 };
 
 TEST_P(WorkerThreadTest, ItemsAreDoneInOrderHoweverTheyAreAdded) {
   Log log;
   WorkerThread worker;
-  worker.Start(RecordItem, &log);
+  Start(worker, log);
   worker.Add(100);
   for (std::size_t i = 0; i < 60; ++i) ASSERT_TRUE(worker.WaitFor(i)) << i;
   worker.Expect();
@@ -83,7 +76,7 @@ TEST_P(WorkerThreadTest, ADeclinedItemHoldsTheRestUntilItIsRetried) {
   Log log;
   log.DeclineAt = 40;
   WorkerThread worker;
-  worker.Start(RecordItem, &log);
+  Start(worker, log);
   worker.Add(100);
   for (std::size_t i = 0; i < 40; ++i) ASSERT_TRUE(worker.WaitFor(i)) << i;
   EXPECT_FALSE(worker.WaitFor(40));
@@ -106,13 +99,13 @@ TEST_P(WorkerThreadTest, StopIsSafeAtAnyStage) {
   Log log;
   {
     WorkerThread worker;
-    worker.Start(RecordItem, &log);
+    Start(worker, log);
     worker.Add(100000);
     worker.Stop();
     worker.Stop();
     // What was done is the first items, in order; the rest stay undone.
     EXPECT_EQ(log.Done, Items(0, log.Done.size()));
-    worker.Start(RecordItem, &log);  // a new start counts from the first item
+    Start(worker, log);  // a new start counts from the first item
     worker.Add(10);
     ASSERT_TRUE(worker.WaitFor(9));
   }  // destroyed while started
@@ -123,7 +116,7 @@ TEST_P(WorkerThreadTest, StopIsSafeAtAnyStage) {
 TEST_P(WorkerThreadTest, TheHelperTakesNoSignal) {
   Log log;
   WorkerThread worker;
-  worker.Start(RecordItem, &log);
+  Start(worker, log);
   sigset_t mask;
   pthread_sigmask(SIG_BLOCK, nullptr, &mask);
   EXPECT_EQ(sigismember(&mask, SIGINT), 0) << "the starting thread's mask is as it was";
@@ -136,8 +129,30 @@ TEST_P(WorkerThreadTest, TheHelperTakesNoSignal) {
 
 INSTANTIATE_TEST_SUITE_P(, WorkerThreadTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param_info) {
-                           return param_info.param ? "OnOneProcessor" : "WithHelper";
+                           return param_info.param ? "Inline" : "WithHelper";
                          });
+
+// On one processor a helper would only take turns with the calling thread:
+// none is started.
+TEST(WorkerThreadOneProcessor, ItemsAreDoneOnTheCallingThread) {
+  cpu_set_t before;
+  CPU_ZERO(&before);
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  std::size_t first = 0;
+  while (first + 1 < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(first, &one);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  Log log;
+  WorkerThread worker;
+  worker.Start(RecordItem, &log, true);
+  worker.Add(10);
+  ASSERT_TRUE(worker.WaitFor(9));
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(log.Done, Items(0, 10));
+  EXPECT_FALSE(log.OtherThread);
+}
 
 }  // namespace
 }  // namespace vorlik

@@ -331,7 +331,9 @@ TEST(DbfcatProcess, StopSignalEndsARunBlockedWritingALine) {
   for (int signal : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(signal);
     ScratchDir dir;
-    WriteCatalogue(dir, 2000);  // more than a pipe holds
+    // More than a pipe holds, and more than one read of SOFTWARE.DBF: the
+    // records are converted on a helper thread, which takes no signal.
+    WriteCatalogue(dir, 8000);
     ASSERT_EQ(::mkfifo((dir / "WARABASE.DAT").c_str(), 0644), 0);
     ProgramProcess run(DBFCAT_PATH, dir.Path());
     const int reader = ::open((dir / "WARABASE.DAT").c_str(), O_RDONLY | O_NONBLOCK);
