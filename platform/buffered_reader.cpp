@@ -31,14 +31,18 @@ long BufferedReader::Read(void* destination, std::size_t count) {
     if (begin_ == end_) {
       if (at_end_) break;
       if (buffer_ == nullptr) {
-        // The buffer is made at the first read; without the memory for it
-        // the read fails as the system's would, and the caller reports it.
-        buffer_.reset(new (std::nothrow) unsigned char[block_size_]);
+        // The buffer is made at the first read, no larger than what there
+        // is to read; without the memory for it the read fails as the
+        // system's would, and the caller reports it.
+        capacity_ = size_ < static_cast<std::int64_t>(block_size_)
+                        ? (size_ > 0 ? static_cast<std::size_t>(size_) : 1)
+                        : block_size_;
+        buffer_.reset(new (std::nothrow) unsigned char[capacity_]);
         if (buffer_ == nullptr) return -ENOMEM;
       }
       // Nothing past the size is asked for: the bytes that the file gained
       // since are not the run's to read.
-      std::size_t ask = block_size_;
+      std::size_t ask = capacity_;
       if (size_ - position_ < static_cast<std::int64_t>(ask)) {
         ask = size_ > position_ ? static_cast<std::size_t>(size_ - position_) : 0;
       }

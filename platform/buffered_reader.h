@@ -53,6 +53,7 @@ class BufferedReader {
   std::int64_t size_ = 0;
   std::int64_t position_ = 0;  // of the file, behind the bytes buffered
   std::unique_ptr<unsigned char[]> buffer_;
+  std::size_t capacity_ = 0;  // of the buffer, once made
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
   bool at_end_ = false;

@@ -2,7 +2,6 @@
 
 #include <iterator>
 #include <string_view>
-#include <utility>
 
 #include "catalog/catalogue_output.h"
 #include "catalog/paths_ini.h"
@@ -151,10 +150,16 @@ DbfcatState& Dbfcat() {
 }
 
 void ResetDbfcatState() {
-  // A named state, not a temporary: GCC 12 at -O3 takes the temporary's
-  // reader buffer for one that may be used uninitialized.
-  DbfcatState fresh;
-  g_dbfcat = std::move(fresh);
+  // Member by member: the ring's slots (a few hundred KiB, which a fuzzer
+  // would clear thousands of times a second) are written before they are
+  // read, and need no reset.
+  DbfcatState& state = g_dbfcat;
+  state.Converter = WorkerThread();
+  state.Software = SoftwareTable();
+  state.Addition = AdditionTable();
+  state.RecordCount = 0;
+  state.Progress = ProgressLine();
+  state.Ring.NextKeysOf = SIZE_MAX;
   ResetCatalogue();
   ResetConsole();
 }

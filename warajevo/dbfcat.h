@@ -50,7 +50,8 @@ struct DbfcatState {
 // below them is handed it.
 DbfcatState& Dbfcat();
 // Back to the state at program start: this program's, the catalogue
-// output's and the console's. Open files are forgotten, not closed.
+// output's and the console's. Open files are forgotten, not closed; the
+// helper thread, stopped by then, is forgotten.
 void ResetDbfcatState();
 
 // Closes whichever of SOFTWARE.DBF, ADDITION.DBF and the destination is
