@@ -84,6 +84,11 @@ void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
   }
 }
 
+// How many lines before a read the helper is woken, to be awake when the
+// records after it come: about half a millisecond of lines, at two system
+// calls a line.
+constexpr std::size_t kWakeAhead = 256;
+
 // Each record in turn: its progress line, and its catalogue line. The
 // helper converts the records taken while this thread writes the lines
 // before them, so the conversion runs beside the two system calls of each
@@ -94,9 +99,6 @@ void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
 // record that needs more (the addition table, or an end) to this thread,
 // at that record's turn. Records are handed on half a ring at a time, so
 // the helper, woken once for each, is awake again before it is waited for.
-// About half a millisecond of lines, at two system calls a line.
-constexpr std::size_t kWakeAhead = 256;
-
 void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   SoftwareTable& software = state.Software;
   RecordRing& ring = state.Ring;
@@ -109,12 +111,13 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   std::size_t handed = 0;   // records handed to the helper
   std::size_t written = 0;  // records whose lines are written
   bool read_next = false;   // the reader holds no record past those taken
+  bool woken = false;       // the helper is woken for the records of that read
   for (;;) {
     if (written == taken) {
       const unsigned char* record = ReadSoftwareRecord(software);
       if (record == nullptr) break;
       ring.Of(taken++).Record = record;
-      read_next = false;
+      read_next = woken = false;
     }
     if (taken - written <= kRingRecords / 2 && !read_next) {
       while (taken - written < kRingRecords) {
@@ -128,9 +131,10 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
       }
       if (taken != handed) converter.Add(handed = taken);
     }
-    // The helper is woken a little before the read, so that it is awake
-    // when the records after it come.
-    if (read_next && taken - written == kWakeAhead) converter.Expect();
+    if (read_next && !woken && taken - written <= kWakeAhead) {
+      converter.Expect();
+      woken = true;
+    }
     ++state.RecordCount;
     ShowProgress(state.Progress, state.RecordCount);
     while (!converter.WaitFor(written)) {
