@@ -80,6 +80,17 @@ struct WorkerThread::Shared {
   std::atomic<std::size_t> Done{0};
   std::atomic<bool> Waiting{false};
   std::atomic<bool> StopNow{false};
+
+  // Makes `change` to what the helper waits on, under the lock, and wakes
+  // the helper to look.
+  template <typename Change>
+  void TellHelper(Change change) {
+    {
+      std::lock_guard<std::mutex> hold(Lock);
+      change();
+    }
+    Added.notify_one();
+  }
 };
 
 WorkerThread::WorkerThread() = default;
@@ -159,21 +170,13 @@ void WorkerThread::Add(std::size_t end) {
     return;
   }
   Shared& shared = *shared_;
-  {
-    std::lock_guard<std::mutex> hold(shared.Lock);
-    shared.End = end;
-  }
-  shared.Added.notify_one();
+  shared.TellHelper([&] { shared.End = end; });
 }
 
 void WorkerThread::Expect() {
   if (!shared_) return;
   Shared& shared = *shared_;
-  {
-    std::lock_guard<std::mutex> hold(shared.Lock);
-    shared.Expected = true;
-  }
-  shared.Added.notify_one();
+  shared.TellHelper([&] { shared.Expected = true; });
 }
 
 bool WorkerThread::WaitFor(std::size_t item) {
@@ -203,22 +206,16 @@ void WorkerThread::Retry() {
     return;
   }
   Shared& shared = *shared_;
-  {
-    std::lock_guard<std::mutex> hold(shared.Lock);
-    shared.Declined = false;
-  }
-  shared.Added.notify_one();
+  shared.TellHelper([&] { shared.Declined = false; });
 }
 
 void WorkerThread::Stop() {
   if (!shared_) return;
   Shared& shared = *shared_;
-  {
-    std::lock_guard<std::mutex> hold(shared.Lock);
+  shared.TellHelper([&] {
     shared.Stopping = true;
     shared.StopNow.store(true);
-  }
-  shared.Added.notify_one();
+  });
   shared.Thread.join();
   shared_.reset();
 }
