@@ -6,13 +6,14 @@
 
 #include <gtest/gtest.h>
 #include <pthread.h>
-#include <sched.h>
 
 #include <chrono>
 #include <csignal>
 #include <cstddef>
 #include <thread>
 #include <vector>
+
+#include "tests/support/one_processor.h"
 
 namespace vorlik {
 namespace {
@@ -135,21 +136,14 @@ INSTANTIATE_TEST_SUITE_P(, WorkerThreadTest, ::testing::Values(false, true),
 // On one processor a helper would only take turns with the calling thread:
 // none is started.
 TEST(WorkerThreadOneProcessor, ItemsAreDoneOnTheCallingThread) {
-  cpu_set_t before;
-  CPU_ZERO(&before);
-  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
-  std::size_t first = 0;
-  while (first + 1 < CPU_SETSIZE && !CPU_ISSET(first, &before)) ++first;
-  cpu_set_t one;
-  CPU_ZERO(&one);
-  CPU_SET(first, &one);
-  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
   Log log;
-  WorkerThread worker;
-  worker.Start(RecordItem, &log, true);
-  worker.Add(10);
-  ASSERT_TRUE(worker.WaitFor(9));
-  sched_setaffinity(0, sizeof before, &before);
+  {
+    testing::OnOneProcessor pinned;
+    WorkerThread worker;
+    worker.Start(RecordItem, &log, true);
+    worker.Add(10);
+    ASSERT_TRUE(worker.WaitFor(9));
+  }
   EXPECT_EQ(log.Done, Items(0, 10));
   EXPECT_FALSE(log.OtherThread);
 }

@@ -7,14 +7,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/catalogue_checks.h"
 #include "tests/support/catalogue_line.h"
 #include "tests/support/console_text.h"
+#include "tests/support/failing_file_system.h"
 #include "tests/support/in_process_run.h"
 #include "tests/support/memory_file_system.h"
+#include "tests/support/one_processor.h"
 #include "tests/support/program_run.h"
 #include "tools/sample_catalogues.h"
 #include "tools/warajevo_tables.h"
@@ -235,15 +239,19 @@ TEST(DbfcatInProcess, CountGoesOnPast65535) {
       "\rRecord: 65536  |\r\rRecord: 65537  /\rNumber of records processed: 65537\n"));
 }
 
-// Records are converted ahead of their lines only as far as the reader
-// holds them: each read of SOFTWARE.DBF comes once the line of every record
-// wholly before it is written, as when one record is read at a time, and
-// ADDITION.DBF is read at the turn of the first record with a key that is
-// not blank, after its progress line and before its line, however far
-// into the table that record lies. Every line is the one of its own record.
-TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
-  constexpr unsigned kRecords = 20000;       // about three reads of SOFTWARE.DBF
-  constexpr unsigned kFirstWithKeys = 9000;  // the records before have blank keys
+// A catalogue of 20,000 records, about three reads of SOFTWARE.DBF: the
+// first 9,000 with blank keys, the others with a publisher code and a file
+// entry in one of ten directories; with the catalogue lines it gives.
+constexpr unsigned kLargeRecords = 20000;
+constexpr unsigned kFirstWithKeys = 9000;
+
+struct LargeCatalogue {
+  MemoryFileSystem Files;
+  std::string Lines;
+  std::string PathsIni;
+};
+
+LargeCatalogue MakeLargeCatalogue() {
   std::string entries;
   unsigned entry_count = 0;
   for (int p = 0; p < 7; ++p, ++entry_count)
@@ -253,34 +261,45 @@ TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
     std::snprintf(name, sizeof name, "N%03d", n);
     entries += fixtures::FileEntryRecord('T', name, "D" + std::to_string(n % 10));
   }
+  LargeCatalogue made;
   std::vector<fixtures::SoftwareRow> rows;
-  std::string lines;
-  for (unsigned i = 0; i < kRecords; ++i) {
+  for (unsigned i = 0; i < kLargeRecords; ++i) {
     const std::string title = "Title " + std::to_string(i);
     if (i < kFirstWithKeys) {
       rows.push_back({"", title, "", "", "", "", "", ""});
-      lines += testing::Line({.Title = title, .Publisher = "    ", .ProgramType = "    "});
+      made.Lines += testing::Line({.Title = title, .Publisher = "    ", .ProgramType = "    "});
       continue;
     }
     const std::string code = "P" + std::to_string(i % 7);
     char name[8];
     std::snprintf(name, sizeof name, "N%03u", i % 40);
     rows.push_back({"", title, code, "", "", "", "", std::string("A") + name});
-    lines += testing::Line({.Title = title,
-                            .Publisher = "Publisher " + std::to_string(i % 7),
-                            .FileName = std::string(name) + "    .TAP",
-                            .ProgramType = "    "});
+    made.Lines += testing::Line({.Title = title,
+                                 .Publisher = "Publisher " + std::to_string(i % 7),
+                                 .FileName = std::string(name) + "    .TAP",
+                                 .ProgramType = "    "});
   }
-  MemoryFileSystem files;
-  files.Files["SOFTWARE.DBF"] = fixtures::SoftwareTable(rows);
-  files.Files["ADDITION.DBF"] = AdditionTable(entries, entry_count);
+  made.Files.Files["SOFTWARE.DBF"] = fixtures::SoftwareTable(rows);
+  made.Files.Files["ADDITION.DBF"] = AdditionTable(entries, entry_count);
+  for (int d = 0; d < 10; ++d)
+    made.PathsIni += "GameDir                = D" + std::to_string(d) + "\r\n";
+  return made;
+}
+
+// Records are converted ahead of their lines only as far as the reader
+// holds them: each read of SOFTWARE.DBF comes once the line of every record
+// wholly before it is written, as when one record is read at a time, and
+// ADDITION.DBF is read at the turn of the first record with a key that is
+// not blank, after its progress line and before its line, however far
+// into the table that record lies. Every line is the one of its own record.
+TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
+  LargeCatalogue catalogue = MakeLargeCatalogue();
+  MemoryFileSystem& files = catalogue.Files;
   WatchedFileSystem fs(files);
   ASSERT_EQ(RunDbfcatOn(fs), 0);
   EXPECT_EQ(files.Err, "");
-  EXPECT_EQ(*FileIn(files, "WARABASE.DAT"), lines);
-  std::string paths;
-  for (int d = 0; d < 10; ++d) paths += "GameDir                = D" + std::to_string(d) + "\r\n";
-  EXPECT_EQ(*FileIn(files, "PATHS.INI"), paths);
+  EXPECT_EQ(*FileIn(files, "WARABASE.DAT"), catalogue.Lines);
+  EXPECT_EQ(*FileIn(files, "PATHS.INI"), catalogue.PathsIni);
 
   auto lines_before = [&](const WatchedFileSystem::ReadCall& read) {
     std::size_t count = 0;
@@ -288,8 +307,8 @@ TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
       count += fs.Writes[w].Path == "WARABASE.DAT";
     return count;
   };
-  const std::int64_t header =
-      static_cast<std::int64_t>(fixtures::DbaseHeader(fixtures::SoftwareFields(), kRecords).size());
+  const std::int64_t header = static_cast<std::int64_t>(
+      fixtures::DbaseHeader(fixtures::SoftwareFields(), kLargeRecords).size());
   constexpr std::int64_t kStoredRecord = 150;
   std::size_t record_reads = 0;
   bool addition_read = false;
@@ -311,6 +330,51 @@ TEST(DbfcatInProcess, ReadsComeAtTheTurnOfTheRecordsThatNeedThem) {
   }
   EXPECT_GE(record_reads, 2u) << "the records span several reads";
   EXPECT_TRUE(addition_read);
+}
+
+// A failure while the helper thread converts ends the run as it ends where
+// the run converts on its own thread (on one processor): the same message
+// at the same point, the same lines, the same files. Each read of the run
+// fails in turn, and the writes of lines at the start, around each read of
+// SOFTWARE.DBF and at the end, and that of PATHS.INI.
+TEST(DbfcatInProcess, FailuresWhileTheHelperConvertsEndTheRunAsWithout) {
+  const LargeCatalogue catalogue = MakeLargeCatalogue();
+  struct Case {
+    testing::FsCall Kind;
+    int FailAt;
+  };
+  MemoryFileSystem clean = catalogue.Files;
+  testing::FailingFileSystem counting(clean);
+  counting.Kind = testing::FsCall::kRead;
+  ASSERT_EQ(RunDbfcatOn(counting), 0);
+  ASSERT_GE(counting.Counted(), 5) << "both tables' reads";
+  std::vector<Case> cases;
+  for (int n = 1; n <= counting.Counted(); ++n) cases.push_back({testing::FsCall::kRead, n});
+  for (int n : {1, 2, 6990, 6991, 6992, 13980, 13981, 19999, 20000, 20001})
+    cases.push_back({testing::FsCall::kWrite, n});
+  auto run = [&](const Case& c, bool one_processor) {
+    MemoryFileSystem files = catalogue.Files;
+    testing::FailingFileSystem fs(files);
+    fs.Kind = c.Kind;
+    fs.FailAt = c.FailAt;
+    std::optional<testing::OnOneProcessor> pinned;
+    if (one_processor) pinned.emplace();
+    const int code = RunDbfcatOn(fs);
+    return std::make_pair(code, files);
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(testing::FsCallName(c.Kind)) + " " + std::to_string(c.FailAt));
+    const auto [code, files] = run(c, false);
+    const auto [inline_code, inline_files] = run(c, true);
+    EXPECT_EQ(code, 1);
+    EXPECT_EQ(code, inline_code);
+    EXPECT_EQ(files.Out, inline_files.Out);
+    EXPECT_EQ(files.Err, inline_files.Err);
+    EXPECT_TRUE(files.Err.ends_with(": Input/output error\n")) << files.Err;
+    EXPECT_EQ(files.Files, inline_files.Files);
+    const testing::FileBytes lines = FileIn(files, "WARABASE.DAT");
+    EXPECT_TRUE(!lines || catalogue.Lines.starts_with(*lines));
+  }
 }
 
 }  // namespace
