@@ -229,16 +229,20 @@ void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_st
              (!shared.Declined && shared.Done.load() < shared.End.load());
     });
     if (shared.Stopping) return;
-    if (shared.Expected && !shared.Declined && shared.Done.load() >= shared.End.load()) {
+    const bool expected = shared.Expected;
+    shared.Expected = false;
+    // A declined item waits for its retry, whatever else comes.
+    if (shared.Declined) continue;
+    if (shared.Done.load() >= shared.End.load()) {
       // Woken ahead of the items: look for them awake for a while.
-      shared.Expected = false;
-      hold.unlock();
-      LookFor(kHelperLook,
-              [&] { return shared.Done.load() < shared.End.load() || shared.StopNow.load(); });
-      hold.lock();
+      if (expected) {
+        hold.unlock();
+        LookFor(kHelperLook,
+                [&] { return shared.Done.load() < shared.End.load() || shared.StopNow.load(); });
+        hold.lock();
+      }
       continue;
     }
-    shared.Expected = false;
     std::size_t item = shared.Done.load();
     const std::size_t end = shared.End.load();
     hold.unlock();

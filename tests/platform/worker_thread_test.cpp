@@ -81,8 +81,10 @@ TEST_P(WorkerThreadTest, ADeclinedItemHoldsTheRestUntilItIsRetried) {
   worker.Add(100);
   for (std::size_t i = 0; i < 40; ++i) ASSERT_TRUE(worker.WaitFor(i)) << i;
   EXPECT_FALSE(worker.WaitFor(40));
-  // Items added meanwhile neither take the helper past it nor try it again.
+  // Items added or expected meanwhile neither take the helper past it nor
+  // try it again.
   worker.Add(150);
+  worker.Expect();
   EXPECT_FALSE(worker.WaitFor(40));
   std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_EQ(log.Done, Items(0, 40));
