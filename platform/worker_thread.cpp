@@ -68,17 +68,18 @@ struct WorkerThread::Shared {
   std::condition_variable Added;     // the helper waits here for items
   std::condition_variable Advanced;  // the calling thread waits here
   std::thread Thread;
-  // Under the lock: whether the item at Done was declined, whether items
-  // are expected, and whether the helper is to end.
+  // Under the lock: whether the item at Done was declined, and whether
+  // items are expected.
   bool Declined = false;
   bool Expected = false;
-  bool Stopping = false;
   // The end of the items added: set under the lock, looked at without it
   // by a helper woken to expect items.
   std::atomic<std::size_t> End{0};
   // The items before Done are done; only the helper moves it.
   std::atomic<std::size_t> Done{0};
   std::atomic<bool> Waiting{false};
+  // The helper is to end: set under the lock, looked at without it between
+  // items.
   std::atomic<bool> StopNow{false};
 
   // Makes `change` to what the helper waits on, under the lock, and wakes
@@ -97,29 +98,6 @@ WorkerThread::WorkerThread() = default;
 
 WorkerThread::~WorkerThread() {
   Stop();
-}
-
-WorkerThread::WorkerThread(WorkerThread&& other) noexcept
-    : work_(other.work_),
-      context_(other.context_),
-      shared_(std::move(other.shared_)),
-      inline_done_(other.inline_done_),
-      inline_end_(other.inline_end_),
-      inline_declined_(other.inline_declined_),
-      known_done_(other.known_done_) {}
-
-WorkerThread& WorkerThread::operator=(WorkerThread&& other) noexcept {
-  if (this != &other) {
-    Stop();
-    work_ = other.work_;
-    context_ = other.context_;
-    shared_ = std::move(other.shared_);
-    inline_done_ = other.inline_done_;
-    inline_end_ = other.inline_end_;
-    inline_declined_ = other.inline_declined_;
-    known_done_ = other.known_done_;
-  }
-  return *this;
 }
 
 void WorkerThread::Start(WorkFunction work, void* context, bool helper) {
@@ -212,10 +190,7 @@ void WorkerThread::Retry() {
 void WorkerThread::Stop() {
   if (!shared_) return;
   Shared& shared = *shared_;
-  shared.TellHelper([&] {
-    shared.Stopping = true;
-    shared.StopNow.store(true);
-  });
+  shared.TellHelper([&] { shared.StopNow.store(true); });
   shared.Thread.join();
   shared_.reset();
 }
@@ -225,10 +200,10 @@ void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_st
   std::unique_lock<std::mutex> hold(shared.Lock);
   for (;;) {
     shared.Added.wait(hold, [&] {
-      return shared.Stopping || shared.Expected ||
+      return shared.StopNow.load() || shared.Expected ||
              (!shared.Declined && shared.Done.load() < shared.End.load());
     });
-    if (shared.Stopping) return;
+    if (shared.StopNow.load()) return;
     const bool expected = shared.Expected;
     shared.Expected = false;
     // A declined item waits for its retry, whatever else comes.

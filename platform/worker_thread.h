@@ -9,8 +9,8 @@
 //
 // The helper touches no file and ends no run: each item's outcome is left
 // in the caller's own storage, and an item that the work function declines
-// (it returns false) stops the helper there until the caller posts the
-// items again, once it has done what the item needed. So every file access,
+// (it returns false) stops the helper there until the caller retries it,
+// once it has done what the item needed. So every file access,
 // message and end of the run stays on the calling thread, in the order the
 // items give. Where the caller asks for no helper (for a few items a thread
 // costs more than it gives), where the process may run on one processor
@@ -33,9 +33,8 @@ class WorkerThread {
 
   WorkerThread();
   ~WorkerThread();
-  WorkerThread(WorkerThread&& other) noexcept;
-  // Stops this helper first.
-  WorkerThread& operator=(WorkerThread&& other) noexcept;
+  WorkerThread(const WorkerThread&) = delete;
+  WorkerThread& operator=(const WorkerThread&) = delete;
 
   // Starts doing items with `work` on `context`, with no items yet: on a
   // helper thread when `helper` is true and the process may run on more

@@ -107,8 +107,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
   // A table that one read holds converts in milliseconds: a helper thread
   // would cost more than it gives there.
   converter.Start(ConvertRingRecord, &work, software.Size > std::int64_t{kSoftwareReadBlock});
-  std::size_t taken = 0;    // records taken from the table
-  std::size_t handed = 0;   // records handed to the helper
+  std::size_t taken = 0;    // records taken from the table, all handed to the helper
   std::size_t written = 0;  // records whose lines are written
   bool read_next = false;   // the reader holds no record past those taken
   bool woken = false;       // the helper is woken for the records of that read
@@ -129,7 +128,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
         }
         ring.Of(taken++).Record = held;
       }
-      if (taken != handed) converter.Add(handed = taken);
+      converter.Add(taken);
     }
     if (read_next && !woken && taken - written <= kWakeAhead) {
       converter.Expect();
@@ -158,7 +157,7 @@ void ResetDbfcatState() {
   // would clear thousands of times a second) are written before they are
   // read, and need no reset.
   DbfcatState& state = g_dbfcat;
-  state.Converter = WorkerThread();
+  state.Converter.Stop();
   state.Software = SoftwareTable();
   state.Addition = AdditionTable();
   state.RecordCount = 0;
