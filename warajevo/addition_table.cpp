@@ -132,18 +132,18 @@ const AdditionIndex::KeyTable* AdditionIndex::TableFor(const AdditionKey& wanted
   const std::size_t key_length = wanted.Bytes.size();
   const KindRange& range = ranges_[KindIndex(lookup)];
   const std::size_t start = AdditionKeyStart(lookup);
-  // At most three quarters of the slots in use: the probes stay within a
-  // cache line or two, and the table within about 11 bytes a record.
-  std::size_t slot_count = 16;
-  while (3 * slot_count < 4 * range.Count) slot_count *= 2;
+  // Half as many slots again as records: at most two thirds in use, so the
+  // probes stay within a cache line or two, and the table takes about 6
+  // bytes a record whatever their count (a power of two would take up to
+  // twice that).
+  const std::size_t slot_count = range.Count + range.Count / 2 + 16;
   keys.Slots.reset(static_cast<Slot*>(std::calloc(slot_count, sizeof(Slot))));
   if (!keys.Slots) return nullptr;
   keys.SlotCount = slot_count;
   keys.Built = true;
-  const std::size_t mask = slot_count - 1;
   auto insert = [&](std::size_t record_number, std::uint32_t hash) {
     const unsigned char* key = Record(record_number) + start;
-    for (std::size_t s = hash & mask;; s = (s + 1) & mask) {
+    for (std::size_t s = HomeSlot(hash, slot_count);; s = NextSlot(s, slot_count)) {
       Slot& slot = keys.Slots[s];
       if (slot == 0) {
         slot = HashBits(hash) | static_cast<std::uint32_t>(record_number + 1);
@@ -173,7 +173,7 @@ const AdditionIndex::KeyTable* AdditionIndex::TableFor(const AdditionKey& wanted
     // A NUL among the compared bytes never equals a key character.
     if (std::memchr(key, '\0', key_length) != nullptr) continue;
     const std::uint32_t hash = HashBytes(key, key_length);
-    __builtin_prefetch(&keys.Slots[hash & mask]);
+    __builtin_prefetch(&keys.Slots[HomeSlot(hash, slot_count)]);
     Pending& next = pending[waiting % kAhead];
     if (waiting >= kAhead) insert(next.Record, next.Hash);
     next = Pending{i, hash};

@@ -166,8 +166,8 @@ class AdditionIndex {
     if (!keys->Built && (keys = TableFor(key)) == nullptr) return -ENOMEM;
     const std::size_t start = AdditionKeyStart(key.Lookup);
     const std::string_view bytes = key.Bytes;
-    const std::size_t mask = keys->SlotCount - 1;
-    for (std::size_t s = key.Hash & mask;; s = (s + 1) & mask) {
+    const std::size_t slot_count = keys->SlotCount;
+    for (std::size_t s = HomeSlot(key.Hash, slot_count);; s = NextSlot(s, slot_count)) {
       const Slot slot = keys->Slots[s];
       if (slot == 0) return kNotFound;
       if (HashBits(slot) != HashBits(key.Hash)) continue;
@@ -185,12 +185,12 @@ class AdditionIndex {
   // may drop its call.
   const void* SlotToFetch(const AdditionKey& key) const {
     const KeyTable* keys = BuiltTableFor(key);
-    return keys == nullptr ? nullptr : &keys->Slots[key.Hash & (keys->SlotCount - 1)];
+    return keys == nullptr ? nullptr : &keys->Slots[HomeSlot(key.Hash, keys->SlotCount)];
   }
   const unsigned char* RecordToFetch(const AdditionKey& key) const {
     const KeyTable* keys = BuiltTableFor(key);
     if (keys == nullptr) return nullptr;
-    const Slot slot = keys->Slots[key.Hash & (keys->SlotCount - 1)];
+    const Slot slot = keys->Slots[HomeSlot(key.Hash, keys->SlotCount)];
     if (slot == 0 || HashBits(slot) != HashBits(key.Hash)) return nullptr;
     return Record((slot & kRecordMask) - 1);
   }
@@ -210,6 +210,19 @@ class AdditionIndex {
   static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
                 "every record number of a held table fits its slot");
   static Slot HashBits(std::uint32_t hash) { return hash & ~kRecordMask; }
+  // The slot where a key's probe starts: the hash's low bits (its high bits
+  // are kept in the slot) scaled to the table's slot count, which need not
+  // be a power of two; the probe goes on slot by slot and wraps at the end.
+  static std::size_t HomeSlot(std::uint32_t hash, std::size_t slot_count) {
+    return static_cast<std::size_t>((std::uint64_t{hash & kRecordMask} * slot_count) >>
+                                    kRecordBits);
+  }
+  static constexpr std::size_t kMostRecords = kMaxHeldAddition / kAdditionRecordSize;
+  static_assert(kMostRecords + kMostRecords / 2 + 16 <= (std::size_t{1} << kRecordBits),
+                "the low bits of a hash reach every slot of the largest table");
+  static std::size_t NextSlot(std::size_t slot, std::size_t slot_count) {
+    return slot + 1 == slot_count ? 0 : slot + 1;
+  }
   // The records that answer one kind of lookup, keyed by their bytes of one
   // length; built at the first lookup that needs it.
   struct FreeSlots {
@@ -218,7 +231,7 @@ class AdditionIndex {
   struct KeyTable {
     bool Built = false;
     std::unique_ptr<Slot[], FreeSlots> Slots;
-    std::size_t SlotCount = 0;  // a power of two
+    std::size_t SlotCount = 0;
   };
   static constexpr std::size_t kKeyTableCount = kLookupKinds * (kMaxAdditionKey + 1);
   static_assert(kKeyTableCount <= AdditionKey::kNoTable);

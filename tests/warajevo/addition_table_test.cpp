@@ -122,6 +122,40 @@ TEST(AdditionIndex, BlankKeyHasBlanksOnly) {
   }
 }
 
+// Tables of many keys fill their slots as far as they allow, so probes
+// run in long clusters and wrap from the last slot to the first: every key
+// still finds its first record, a repeated key the earlier one, and a key
+// that is not there nothing.
+TEST(AdditionIndex, FullTablesFindEveryKey) {
+  // Eight characters: "G" and the number in seven digits.
+  auto name_of = [](std::size_t n) {
+    const std::string digits = std::to_string(n);
+    return "G" + std::string(7 - digits.size(), '0') + digits;
+  };
+  for (std::size_t names = 1000; names <= 1600; names += 20) {
+    std::string table;
+    auto add_entry = [&](const std::string& name) {
+      std::string record(kAdditionRecordSize, ' ');
+      record[1] = "TSM"[table.size() / kAdditionRecordSize % 3];
+      record.replace(kEntryNameStart, name.size(), name);
+      table += record;
+    };
+    for (std::size_t n = 0; n < names; ++n) add_entry(name_of(n));
+    // Every seventh name again, after all the others.
+    for (std::size_t n = 0; n < names; n += 7) add_entry(name_of(n));
+    AdditionIndex index;
+    ASSERT_EQ(index.Assign(reinterpret_cast<const unsigned char*>(table.data()), table.size()), 0);
+    for (std::size_t n = 0; n < names; ++n) {
+      ASSERT_EQ(index.Find(MakeAdditionKey(AdditionLookup::kFileEntry, name_of(n))),
+                static_cast<std::int64_t>(n))
+          << names << " names: " << name_of(n);
+      ASSERT_EQ(index.Find(MakeAdditionKey(AdditionLookup::kFileEntry, name_of(names + n))),
+                AdditionIndex::kNotFound)
+          << names << " names: " << name_of(names + n);
+    }
+  }
+}
+
 TEST(AdditionIndex, KeysReachingPastTheRecordNeverMatch) {
   std::string table(kAdditionRecordSize, 'A');
   table[1] = 'P';
