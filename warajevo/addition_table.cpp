@@ -132,11 +132,9 @@ const AdditionIndex::KeyTable* AdditionIndex::TableFor(const AdditionKey& wanted
   const std::size_t key_length = wanted.Bytes.size();
   const KindRange& range = ranges_[KindIndex(lookup)];
   const std::size_t start = AdditionKeyStart(lookup);
-  // Half as many slots again as records: at most two thirds in use, so the
-  // probes stay within a cache line or two, and the table takes about 6
-  // bytes a record whatever their count (a power of two would take up to
-  // twice that).
-  const std::size_t slot_count = range.Count + range.Count / 2 + 16;
+  static_assert(SlotCountFor(kMostRecords) <= (std::size_t{1} << kRecordBits),
+                "the low bits of a hash reach every slot of the largest table");
+  const std::size_t slot_count = SlotCountFor(range.Count);
   keys.Slots.reset(static_cast<Slot*>(std::calloc(slot_count, sizeof(Slot))));
   if (!keys.Slots) return nullptr;
   keys.SlotCount = slot_count;

@@ -207,9 +207,16 @@ class AdditionIndex {
   // the rest.
   static constexpr unsigned kRecordBits = 25;
   static constexpr Slot kRecordMask = (Slot{1} << kRecordBits) - 1;
-  static_assert(kMaxHeldAddition / kAdditionRecordSize < kRecordMask,
-                "every record number of a held table fits its slot");
+  static constexpr std::size_t kMostRecords = kMaxHeldAddition / kAdditionRecordSize;
+  static_assert(kMostRecords < kRecordMask, "every record number of a held table fits its slot");
   static Slot HashBits(std::uint32_t hash) { return hash & ~kRecordMask; }
+  // The slots of a key table for `records` records: half as many again, so
+  // that at most two thirds are in use and the probes stay within a cache
+  // line or two, at about 6 bytes a record whatever their count (a power
+  // of two would take up to twice that).
+  static constexpr std::size_t SlotCountFor(std::size_t records) {
+    return records + records / 2 + 16;
+  }
   // The slot where a key's probe starts: the hash's low bits (its high bits
   // are kept in the slot) scaled to the table's slot count, which need not
   // be a power of two; the probe goes on slot by slot and wraps at the end.
@@ -217,9 +224,6 @@ class AdditionIndex {
     return static_cast<std::size_t>((std::uint64_t{hash & kRecordMask} * slot_count) >>
                                     kRecordBits);
   }
-  static constexpr std::size_t kMostRecords = kMaxHeldAddition / kAdditionRecordSize;
-  static_assert(kMostRecords + kMostRecords / 2 + 16 <= (std::size_t{1} << kRecordBits),
-                "the low bits of a hash reach every slot of the largest table");
   static std::size_t NextSlot(std::size_t slot, std::size_t slot_count) {
     return slot + 1 == slot_count ? 0 : slot + 1;
   }
