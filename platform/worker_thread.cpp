@@ -13,6 +13,9 @@
 
 #include <csignal>
 #endif
+#if defined(__linux__)
+#include <unistd.h>
+#endif
 
 namespace vorlik {
 
@@ -56,6 +59,24 @@ bool LookFor(std::chrono::microseconds span, Ready ready) {
     }
     if (std::chrono::steady_clock::now() >= until) return ready();
   }
+}
+
+// Gives the helper a descriptor table of its own that holds standard error
+// only, where a runtime's report of a fault in the helper still goes.
+// While two threads share one table, the kernel takes a reference on the
+// file for every read and write of the calling thread, and locks the
+// file's offset because the file is then held twice. With the table its
+// own again, the calling thread's writes take the path of a process with
+// one thread. The helper opens nothing, so it loses nothing; where no
+// table of its own can be had, it shares the process's.
+void LeaveTheFilesToTheCaller() {
+#if defined(__linux__)
+  if (::unshare(CLONE_FILES) != 0) return;
+  // Only this thread's copies close: the calling thread's table is not
+  // this one any more.
+  ::close_range(0, STDERR_FILENO - 1, 0);
+  ::close_range(STDERR_FILENO + 1, ~0U, 0);
+#endif
 }
 
 }  // namespace
@@ -197,6 +218,7 @@ void WorkerThread::Stop() {
 
 void WorkerThread::RunHelper(WorkFunction work, void* context, Shared* shared_state) {
   Shared& shared = *shared_state;
+  LeaveTheFilesToTheCaller();
   std::unique_lock<std::mutex> hold(shared.Lock);
   for (;;) {
     shared.Added.wait(hold, [&] {

@@ -7,7 +7,8 @@
 // the function it is started with, and the calling thread waits for an item
 // only when it has caught up with the helper.
 //
-// The helper touches no file and ends no run: each item's outcome is left
+// The helper touches no file and ends no run (on Linux it holds no file of
+// the process but standard error): each item's outcome is left
 // in the caller's own storage, and an item that the work function declines
 // (it returns false) stops the helper there until the caller retries it,
 // once it has done what the item needed. So every file access,

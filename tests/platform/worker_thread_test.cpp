@@ -1,11 +1,14 @@
 // The helper thread: items done in order, however they are added; a
 // declined item holds the helper until it is retried; the helper takes no
-// signal; stopping is safe at any stage. Each case runs with the helper and
-// inline (where the calling thread does the items), as on one processor.
+// signal and holds no file; stopping is safe at any stage. Each case runs
+// with the helper and inline (where the calling thread does the items), as
+// on one processor.
 #include "platform/worker_thread.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
@@ -129,6 +132,41 @@ TEST_P(WorkerThreadTest, TheHelperTakesNoSignal) {
     EXPECT_TRUE(log.SignalsBlocked);
   }
 }
+
+#if defined(__linux__)
+// Which files an item sees open: one the calling thread opened, and
+// standard error.
+struct FilesSeen {
+  int Probe = -1;
+  bool ProbeOpen = false;
+  bool ErrorOpen = false;
+};
+
+bool LookAtFiles(void* context, std::size_t, std::size_t) {
+  FilesSeen& seen = *static_cast<FilesSeen*>(context);
+  seen.ProbeOpen = fcntl(seen.Probe, F_GETFD) != -1;
+  seen.ErrorOpen = fcntl(STDERR_FILENO, F_GETFD) != -1;
+  return true;
+}
+
+// The helper holds none of the process's files but standard error, and
+// the calling thread keeps every file it had, before and after the stop.
+TEST_P(WorkerThreadTest, TheHelperHoldsNoFileButStandardError) {
+  FilesSeen seen;
+  seen.Probe = open("/dev/null", O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(seen.Probe, 0);
+  WorkerThread worker;
+  worker.Start(LookAtFiles, &seen, !Inline());
+  worker.Add(1);
+  ASSERT_TRUE(worker.WaitFor(0));
+  EXPECT_EQ(seen.ProbeOpen, Inline());
+  EXPECT_TRUE(seen.ErrorOpen);
+  EXPECT_NE(fcntl(seen.Probe, F_GETFD), -1) << "the calling thread's file is open";
+  worker.Stop();
+  EXPECT_NE(fcntl(seen.Probe, F_GETFD), -1) << "the calling thread's file is open";
+  close(seen.Probe);
+}
+#endif
 
 INSTANTIATE_TEST_SUITE_P(, WorkerThreadTest, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& param_info) {
