@@ -84,6 +84,15 @@ void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
   }
 }
 
+// Asks for the cache lines of a record's catalogue line, which the helper
+// wrote on its own processor: they then come across while the record's
+// progress line is written, and the catalogue line's write finds them here.
+void FetchLineAhead(const RecordRing::Converted& converted) {
+  for (std::size_t at = 0; at < kMaxCatalogueLine; at += 64)
+    __builtin_prefetch(converted.Line + at);
+  __builtin_prefetch(converted.Line + kMaxCatalogueLine - 1);
+}
+
 // How many lines before a read the helper is woken, to be awake when the
 // records after it come: about half a millisecond of lines, at two system
 // calls a line.
@@ -134,6 +143,7 @@ void ConvertRecords(DbfcatState& state, CatalogueOutput& output) {
       converter.Expect();
       woken = true;
     }
+    FetchLineAhead(ring.Of(written));
     ++state.RecordCount;
     ShowProgress(state.Progress, state.RecordCount);
     while (!converter.WaitFor(written)) {
