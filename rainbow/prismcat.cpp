@@ -23,10 +23,22 @@ const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
   return static_cast<std::size_t>(n) == kMainRecordSize ? state.MainRecord : nullptr;
 }
 
-// Asks the processor to bring the cache line of `bytes` (a table entry's
-// text length and the start of its text) while other work goes on.
-void Prefetch(const unsigned char* bytes) {
-  if (bytes != nullptr) __builtin_prefetch(bytes + 2);
+// Asks the processor to bring the text of entry `entry` of `table`, when
+// the table is held, while other work goes on: from its length (byte 2) to
+// the last of the characters that a title or a publisher column takes. That
+// is two cache lines where the text crosses from one into the next, as it
+// does for most entries of 40 bytes. Always inlined: GCC takes a function
+// whose only work is to prefetch for one without effect, and drops the
+// calls to it that it has not inlined.
+[[gnu::always_inline]] inline void PrefetchEntryText(const RainbowCatalogue& tables,
+                                                     std::size_t table, std::uint16_t entry) {
+  const unsigned char* bytes = HeldEntryBytes(tables, table, entry);
+  if (bytes == nullptr) return;
+  static_assert(sizeof(CatalogueEntry::Publisher) == sizeof(CatalogueEntry::Title));
+  constexpr std::size_t kTextEnd = 3 + sizeof(CatalogueEntry::Title) - 1;
+  const std::size_t record_size = RecordSizeOf(tables.RainbowTables[table]);
+  __builtin_prefetch(bytes + 2);
+  __builtin_prefetch(bytes + (record_size < kTextEnd ? record_size : kTextEnd) - 1);
 }
 
 // Counts the record, shows the progress line, and appends the record's
@@ -89,8 +101,8 @@ void RunPrismcat() {
     if (const unsigned char* next = state.MainReader.Peek(kMainRecordSize)) {
       ahead = ReadMainRecord(next);
       have_ahead = true;
-      Prefetch(HeldEntryBytes(state.Tables, kProgsTable, ahead.ProgsIndex));
-      Prefetch(HeldEntryBytes(state.Tables, kProducersTable, ahead.ProducersIndex));
+      PrefetchEntryText(state.Tables, kProgsTable, ahead.ProgsIndex);
+      PrefetchEntryText(state.Tables, kProducersTable, ahead.ProducersIndex);
     }
     ConvertMainRecord(state, record, output);
   }
