@@ -87,7 +87,9 @@ void ActOnOutcome(DbfcatState& state, RecordOutcome outcome) {
 // Asks for the cache lines of a record's catalogue line, which the helper
 // wrote on its own processor: they then come across while the record's
 // progress line is written, and the catalogue line's write finds them here.
-void FetchLineAhead(const RecordRing::Converted& converted) {
+// Always inlined, as PRISMCAT's fetch: GCC drops the calls to a function
+// whose only work is to prefetch where it does not inline it.
+[[gnu::always_inline]] inline void FetchLineAhead(const RecordRing::Converted& converted) {
   for (std::size_t at = 0; at < kMaxCatalogueLine; at += 64)
     __builtin_prefetch(converted.Line + at);
   __builtin_prefetch(converted.Line + kMaxCatalogueLine - 1);
