@@ -24,8 +24,8 @@ const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
 }
 
 // Asks the processor to bring the text of entry `entry` of `table`, when
-// the table is held, while other work goes on: from its length (byte 2) to
-// the last of the characters that a title or a publisher column takes. That
+// the table is held, while other work goes on: from its length to the last
+// of the characters that a title or a publisher column takes. That
 // is two cache lines where the text crosses from one into the next, as it
 // does for most entries of 40 bytes. Always inlined: GCC takes a function
 // whose only work is to prefetch for one without effect, and drops the
@@ -35,9 +35,9 @@ const unsigned char* ReadMainRecordBytes(PrismcatState& state) {
   const unsigned char* bytes = HeldEntryBytes(tables, table, entry);
   if (bytes == nullptr) return;
   static_assert(sizeof(CatalogueEntry::Publisher) == sizeof(CatalogueEntry::Title));
-  constexpr std::size_t kTextEnd = 3 + sizeof(CatalogueEntry::Title) - 1;
+  constexpr std::size_t kTextEnd = kTableTextOffset + sizeof(CatalogueEntry::Title) - 1;
   const std::size_t record_size = RecordSizeOf(tables.RainbowTables[table]);
-  __builtin_prefetch(bytes + 2);
+  __builtin_prefetch(bytes + kTableTextLengthOffset);
   __builtin_prefetch(bytes + (record_size < kTextEnd ? record_size : kTextEnd) - 1);
 }
 

@@ -97,17 +97,19 @@ int OpenTableFile(const char* path, std::int64_t& size);
 // whichever are open, and marks them closed.
 void CloseTableFiles(RainbowCatalogue& catalogue);
 
-// The text of a lookup-table record of `record_size` bytes (at least 3):
-// two bytes not interpreted, the text length at byte 2, the text from byte
-// 3 on; at most `max_length` characters and never past the record's end.
+// A lookup-table record: two bytes not interpreted, the text length, the
+// text.
+inline constexpr std::size_t kTableTextLengthOffset = 2;
+inline constexpr std::size_t kTableTextOffset = 3;
+
+// The text of a lookup-table record of `record_size` bytes (at least 3): at
+// most `max_length` characters and never past the record's end.
 inline std::string_view TableRecordText(const unsigned char* record, std::size_t record_size,
                                         std::size_t max_length) {
-  constexpr std::size_t kTextLengthOffset = 2;
-  constexpr std::size_t kTextOffset = 3;
-  std::size_t length = record[kTextLengthOffset];
+  std::size_t length = record[kTableTextLengthOffset];
   if (length > max_length) length = max_length;
-  if (length > record_size - kTextOffset) length = record_size - kTextOffset;
-  return std::string_view(reinterpret_cast<const char*>(record + kTextOffset), length);
+  if (length > record_size - kTableTextOffset) length = record_size - kTableTextOffset;
+  return std::string_view(reinterpret_cast<const char*>(record + kTableTextOffset), length);
 }
 
 // The text of entry `entry` (counted from 1; 0 means none) of table
